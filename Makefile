@@ -1,0 +1,33 @@
+# The two commands of the README: `make demo` and `make test`. CMake does the
+# work; this file only picks the build folders and the options.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all demo test release debug clean
+
+all: release
+
+release:
+	cmake -S . -B $(BUILD_DIR)/release -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR)/release -j $(JOBS)
+
+debug:
+	cmake -S . -B $(BUILD_DIR)/debug -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=ON
+	cmake --build $(BUILD_DIR)/debug -j $(JOBS)
+
+# Runs KW_TALLY in a fresh copy of the sample board directory, never in the
+# source tree, then shows what it wrote.
+demo: release
+	rm -rf $(BUILD_DIR)/demo
+	cp -r examples/bbs $(BUILD_DIR)/demo
+	cd $(BUILD_DIR)/demo && ../release/bin/KW_TALLY
+	@for f in KW_UP10.TXT KW_DN10.TXT KW_DNFIL.TXT; do \
+	  if [ -f $(BUILD_DIR)/demo/$$f ]; then echo "==== $$f"; cat $(BUILD_DIR)/demo/$$f; fi; \
+	done
+	@echo "Reports are in $(BUILD_DIR)/demo; run ../release/bin/KW_VIEW there to view them."
+
+test: debug
+	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,59 @@
+// The text console that both programs use: the DOS screen of 80 columns by
+// 25 rows, foreground colours 0-15 by DOS number, and the keyboard.
+//
+// Texts are bytes of code page 865. In written text the bell (7) sounds,
+// backspace (8), CR (13) and LF (10) move the cursor, and every other byte is
+// drawn as its code-page-865 glyph, control bytes included, so no byte of a
+// log or a report ever reaches the terminal as a control character.
+//
+// On a terminal the DOS screen is drawn in the terminal's top-left 80x25
+// cells; what is written before the first ClearScreen appears where the
+// terminal's cursor stands. Writing in column 80 moves the cursor to the next
+// row at once; moving below row 25 scrolls the screen up one row. When
+// standard output is not a terminal (a file, a pipe, a nightly event) the
+// same text is written without any control sequence: glyphs as UTF-8, line
+// ends as CR LF, the bell as byte 7; clearing and colours write nothing.
+//
+// Writes are not tested: a console that went away never stops a run.
+// Ctrl-Break (Ctrl-C) is noticed at the next key read or screen write: waiting
+// keys are thrown away, "^C" and a line end are written, exit code 255.
+#ifndef KW_CONSOLE_CONSOLE_H_
+#define KW_CONSOLE_CONSOLE_H_
+
+#include <string_view>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+enum ConsoleColour {
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,
+  kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10,
+  kLightCyan = 11, kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15,
+};
+
+struct ConsoleOptions {
+  // The viewer reads keys: the terminal goes into raw mode at start, so that
+  // keys typed while the screen is drawn are not echoed.
+  bool keyboard = false;
+};
+
+// Starts the console on standard input and output: detects a terminal,
+// installs the Ctrl-Break and restore handlers and registers the restore
+// routine as an exit hook (platform/program_exit.h).
+void ConsoleStart(ConsoleOptions options = {});
+
+void ClearScreen();                  // blanks, cursor to (1,1)
+void GotoXY(int column, int row);    // from (1,1); outside the screen: ignored
+void SetColour(int colour);          // foreground only, 0-15
+void WriteText(std::string_view text);
+void WriteChar(unsigned char c);
+void WriteLineEnd();                 // CR LF
+void WriteLine(std::string_view text = {});  // text, then CR LF
+void ConsoleFlush();                 // sends what is buffered
+
+// The keyboard. A key without a character (function or cursor key) comes as
+// a zero character from one ReadKey and its DOS scan code from the next.
+bool KeyPressed();
+unsigned char ReadKey();
+
+#endif  // KW_CONSOLE_CONSOLE_H_

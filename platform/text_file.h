@@ -1,0 +1,61 @@
+// Text files as DOS programs see them. A line read ends at CR (an LF right
+// after it is skipped) or at a lone LF; a line of more than 255 characters
+// keeps its first 255 and the rest of it is skipped; the text ends at the
+// physical end of the file or at a Ctrl-Z (26), whichever comes first. Lines
+// are written with CR LF. Reads and writes go through a large buffer, so a
+// scan costs no system call per line.
+#ifndef KW_PLATFORM_TEXT_FILE_H_
+#define KW_PLATFORM_TEXT_FILE_H_
+
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "platform/short_string.h"
+
+class TextReader {
+ public:
+  // Opens an existing file for reading.
+  bool Open(std::string_view dos_name);
+  // Reads the next line. At the end of the text it gives an empty line and
+  // reports success, as DOS does. A failed read gives what was read of the
+  // line and reports failure.
+  bool ReadLine(ShortString<255>* line);
+  // True at the end of the text (physical end or Ctrl-Z). A failed read of
+  // the file counts as the end.
+  bool AtEnd();
+  bool Close();
+  bool is_open() const { return file_.is_open(); }
+
+ private:
+  bool Fill();  // refills the buffer; false on a read failure
+
+  DosFile file_;
+  std::vector<char> buffer_;
+  size_t start_ = 0;
+  size_t end_ = 0;
+  bool physical_end_ = false;
+  bool ctrl_z_ = false;
+  bool failed_ = false;
+};
+
+class TextWriter {
+ public:
+  // Creates the file, or empties an existing one (see DosFile::Create).
+  bool Create(std::string_view dos_name);
+  // Writes the text and CR LF. A write failure may be reported by a later
+  // write or by Close, since the bytes are buffered.
+  bool WriteLine(std::string_view text = {});
+  bool Write(std::string_view text);
+  bool Close();  // flushes and closes
+  bool is_open() const { return file_.is_open(); }
+
+ private:
+  bool Flush();
+
+  DosFile file_;
+  std::vector<char> buffer_;
+  bool failed_ = false;
+};
+
+#endif  // KW_PLATFORM_TEXT_FILE_H_

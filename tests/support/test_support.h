@@ -1,0 +1,46 @@
+// Helpers for the tests: temporary board directories, files, and running the
+// built programs as a user would, with their output captured.
+#ifndef KW_TESTS_SUPPORT_TEST_SUPPORT_H_
+#define KW_TESTS_SUPPORT_TEST_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+// A fresh directory under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);  // empty when missing
+bool PathExists(const std::string& path);        // any kind of entry
+
+struct RunResult {
+  int exit_code = -1;   // -1 when the program did not end normally
+  int signal = 0;       // the signal that ended it, if one did
+  std::string output;   // standard output and standard error, interleaved
+};
+
+// Runs the program with the arguments in the directory, standard input from
+// the given bytes (closed after them), standard output and error captured.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& directory, const std::string& input = "");
+
+// Makes a file read-only the DOS way (owner write bit clear) or writable again.
+void SetReadOnly(const std::string& path, bool read_only);
+
+// Converts "\n"-separated lines to CR LF text.
+std::string Crlf(const std::string& lf_text);
+
+#endif  // KW_TESTS_SUPPORT_TEST_SUPPORT_H_
