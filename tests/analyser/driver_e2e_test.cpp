@@ -1,0 +1,149 @@
+// KW_TALLY's start-up as a user meets it: help, banner, the choice of logs
+// and the not-found errors, run in a temporary board directory with the
+// output captured (so the console writes plain text with CR LF).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kBanner =
+    "Kelpwood FileCensus  ver. 0\xC3\x9F" "03  Free for every Kelpwood sysop\r\n\r\n";
+const std::string kDone = "\r\nDONE !, please use KW_VIEW.EXE to view results.\r\n\r\n\r\n";
+
+const std::string kHelp =
+    "\r\n"
+    "KW_TALLY.EXE  SyntaxInfo  Free for every Kelpwood sysop\r\n"
+    "\r\n\r\n"
+    "KW_TALLY [FilesLogName] [ActivityLogName]\r\n"
+    "\r\n"
+    "         \"FilesLogName\"    defaults to FILES.LOG\r\n"
+    "         \"ActivityLogName\" defaults to ACTIVITY.LOG\r\n"
+    "\r\n"
+    "Please note : \"FilesLogName\" must NOT be omitted if \"AcivityLogName\"\r\n"
+    "              is used as parameter !\r\n"
+    "\r\n\r\n\r\n\r\n";
+
+std::string NotFound(const std::string& name) {
+  return kBanner + "\r\n\r\nERROR :  File " + name + " not found !\a\r\n\r\n\r\n";
+}
+
+// A transfer-log line: date, time, type, file name and user in their columns.
+std::string TransferLine(char type, const std::string& file, const std::string& user) {
+  std::string file12 = file;
+  file12.resize(12, ' ');
+  return "920314 0905 " + std::string(1, type) + "   " + file12 + " " + user + "\r\n";
+}
+
+// A caller-log line with the user from column 20.
+std::string CallerLine(const std::string& user) { return "  920314 0905    " + std::string("  ") + user + "\r\n"; }
+
+RunResult Tally(const TempDir& dir, const std::vector<std::string>& args) {
+  return RunProgram(KW_TALLY_PATH, args, dir.path());
+}
+
+
+TEST(TallyDriver, HelpSwitchAnywhereShowsHelpAndReadsNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/?"}, {"/h?"}, {"FILES.LOG", "/?"}, {"FILES.LOG", "ACTIVITY.LOG", "/H?"}, {"/x/?"}};
+  for (const auto& args : cases) {
+    TempDir dir;  // no logs at all: a run that read anything would fail
+    RunResult r = Tally(dir, args);
+    EXPECT_EQ(r.exit_code, 0) << args[0];
+    EXPECT_EQ(r.output, kHelp) << args[0];
+    EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
+  }
+}
+
+TEST(TallyDriver, MissingLogsAreNamedInUpperCase) {
+  struct Case { std::vector<std::string> args; std::string named; } cases[] = {
+      {{}, "FILES.LOG"},
+      {{"files.log"}, "FILES.LOG"},
+      {{"my.log", "calls.log"}, "CALLS.LOG"},  // the caller log is tested first
+      {{"FILES.LOG", "/x"}, "/X"},             // a switch without "?" is a log name
+      {{"?"}, "?"},                            // a question mark without a slash is no help request
+      {{"SUBDIR"}, "SUBDIR"},                  // a directory is no file
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    mkdir(dir.File("SUBDIR").c_str(), 0755);
+    RunResult r = Tally(dir, c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.named;
+    EXPECT_EQ(r.output, NotFound(c.named)) << c.named;
+    EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP"))) << "nothing is written before the names are settled";
+  }
+}
+
+TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), TransferLine('D', "A.ZIP", "BOB"));
+  RunResult r = Tally(dir, {"files.log", "missing.log"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.output, NotFound("MISSING.LOG"));
+}
+
+TEST(TallyDriver, FinishedRunShowsBannerAndClosingLine) {
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), TransferLine('U', "A.ZIP", "BOB"));
+  RunResult r = Tally(dir, {});
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_GE(r.output.size(), kBanner.size() + kDone.size());
+  EXPECT_EQ(r.output.substr(0, kBanner.size()), kBanner);
+  EXPECT_EQ(r.output.substr(r.output.size() - kDone.size()), kDone);
+}
+
+// Whether a run read a caller log shows in the upload report's totals block.
+bool ReadCallerLog(const TempDir& dir) {
+  return ReadFile(dir.File("KW_UP10.TXT")).find("System activity from file") != std::string::npos;
+}
+
+TEST(TallyDriver, ChoiceOfTheCallerLog) {
+  struct Case { std::vector<std::string> args; bool activity_log_present; bool reads_caller_log; std::string named; } cases[] = {
+      {{}, true, true, "ACTIVITY.LOG"},
+      {{}, false, false, ""},
+      {{"FILES.LOG"}, true, true, "ACTIVITY.LOG"},
+      {{"FILES.LOG", "CALLS.LOG"}, true, true, "CALLS.LOG"},
+      {{"FILES.LOG", "CALLS.LOG", "EXTRA"}, true, false, ""},  // three arguments: no caller log at all
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.File("FILES.LOG"), TransferLine('U', "A.ZIP", "BOB"));
+    if (c.activity_log_present) WriteFile(dir.File("ACTIVITY.LOG"), CallerLine("BOB"));
+    WriteFile(dir.File("CALLS.LOG"), CallerLine("BOB"));
+    RunResult r = Tally(dir, c.args);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(ReadCallerLog(dir), c.reads_caller_log) << c.args.size() << " " << c.activity_log_present;
+    if (c.reads_caller_log) {
+      EXPECT_NE(ReadFile(dir.File("KW_UP10.TXT")).find("\"" + c.named + "\""), std::string::npos);
+    }
+  }
+}
+
+TEST(TallyDriver, LowerCaseLogsOnDiskAreFoundByTheirDosNames) {
+  TempDir dir;
+  WriteFile(dir.File("files.log"), TransferLine('U', "A.ZIP", "BOB"));
+  WriteFile(dir.File("Activity.Log"), CallerLine("BOB"));
+  RunResult r = Tally(dir, {});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_TRUE(ReadCallerLog(dir));
+  EXPECT_NE(ReadFile(dir.File("KW_UP10.TXT")).find("BOB"), std::string::npos);
+}
+
+TEST(TallyDriver, ReadOnlyLogIsReadAndReadOnlyReportEndsTheRun) {
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), TransferLine('U', "A.ZIP", "BOB"));
+  SetReadOnly(dir.File("FILES.LOG"), true);  // the logs are only read
+  WriteFile(dir.File("KW_UP10.TXT"), "old report\r\n");
+  SetReadOnly(dir.File("KW_UP10.TXT"), true);
+  RunResult r = Tally(dir, {});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("ERROR :  Could not create upload statistics !\a\r\n"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFile(dir.File("KW_UP10.TXT")), "old report\r\n");
+}
+
+}  // namespace
