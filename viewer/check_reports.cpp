@@ -1,0 +1,55 @@
+// CheckReports: the viewer refuses to start unless the analyser's three
+// reports are present, and learns when the analysis was made.
+#include "viewer/check_reports.h"
+
+#include "console/console.h"
+#include "platform/dos_file.h"
+#include "platform/file_names.h"
+#include "platform/file_time.h"
+#include "platform/program_exit.h"
+#include "viewer/report_names.h"
+#include "viewer/stamp_text.h"
+
+namespace {
+
+// The upload report is looked up first: its time is the analysis time.
+constexpr const char* kReportsInCheckOrder[] = {kUploadReportName, kDownloadReportName,
+                                                kFilesReportName};
+
+bool AllReportsExist() {
+  for (const char* name : kReportsInCheckOrder) {
+    if (!NameExists(name)) return false;  // the names after it are not looked up
+  }
+  return true;
+}
+
+// Opening with write access is what makes a read-only upload report fail the
+// check. Nothing is read from the file or written to it.
+bool TakeAnalysisStamp(AnalysisStamp* stamp) {
+  DosFile file;
+  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kReadWrite)) return false;
+  FileTime time;
+  file.ModificationTime(&time);  // an open file always has a time to give
+  *stamp = StampText(time);      // the seconds do not fit and are dropped
+  return file.Close();
+}
+
+[[noreturn]] void MissingReports() {
+  // In the colours the console had at start, from where the cursor stands.
+  WriteLineEnd();
+  WriteLine("ERROR :  File(s) missing, please run KW_TALLY.EXE !");
+  WriteLineEnd();
+  WriteLineEnd();
+  ConsoleFlush();
+  ExitProgram(1);
+}
+
+}  // namespace
+
+AnalysisStamp CheckReports() {
+  AnalysisStamp stamp;
+  bool ok = AllReportsExist();
+  if (ok) ok = TakeAnalysisStamp(&stamp);
+  if (!ok) MissingReports();
+  return stamp;
+}

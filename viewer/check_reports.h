@@ -1,0 +1,16 @@
+// CheckReports: the viewer refuses to start unless the analyser's three
+// reports are present, and learns when the analysis was made.
+#ifndef KW_VIEWER_CHECK_REPORTS_H_
+#define KW_VIEWER_CHECK_REPORTS_H_
+
+#include "platform/short_string.h"
+
+// The analysis stamp, "dd/mm/yy  hh:mm": when "KW_UP10.TXT" was last written.
+using AnalysisStamp = ShortString<15>;
+
+// Returns the analysis stamp when all three reports are present and
+// "KW_UP10.TXT" opens for reading and writing. Otherwise writes the error
+// lines where the cursor stands and ends the program with exit code 1.
+AnalysisStamp CheckReports();
+
+#endif  // KW_VIEWER_CHECK_REPORTS_H_
