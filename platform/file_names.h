@@ -28,4 +28,12 @@ bool IsReadOnly(std::string_view dos_name);
 // read-only file.
 bool EraseFile(std::string_view dos_name);
 
+// Makes way for a file that the programs create under the name, and gives the
+// host path it is to take: the directories resolve as above, the file keeps
+// its name as given. An entry that matches the name only without case is
+// removed, so the new file replaces it instead of standing beside it. Fails,
+// removing nothing, when the entry the name resolves to is a directory or
+// read-only. Used by DosFile::Create.
+bool PrepareCreate(std::string_view dos_name, std::string* host_path);
+
 #endif  // KW_PLATFORM_FILE_NAMES_H_

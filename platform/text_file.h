@@ -24,11 +24,16 @@ class TextReader {
   // True at the end of the text (physical end or Ctrl-Z). A failed read of
   // the file counts as the end.
   bool AtEnd();
+  // Closes; fails also when a read of the file failed before, so that a read
+  // failure that ended the text through AtEnd is not lost.
   bool Close();
   bool is_open() const { return file_.is_open(); }
 
  private:
   bool Fill();  // refills the buffer; false on a read failure
+  bool HaveByte();  // fills when the buffer is used up; false at the end or on a failure
+  bool SkipPendingLf();
+  void Reset();
 
   DosFile file_;
   std::vector<char> buffer_;
@@ -37,6 +42,7 @@ class TextReader {
   bool physical_end_ = false;
   bool ctrl_z_ = false;
   bool failed_ = false;
+  bool pending_lf_ = false;  // the last line ended at a CR; an LF next belongs to it
 };
 
 class TextWriter {

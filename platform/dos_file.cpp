@@ -1,0 +1,154 @@
+// DosFile: open files on the host's descriptors. Every disk operation on an
+// open file passes through the small Host* functions at the top, one per kind
+// of operation, so that each kind can be watched or made to fail in one place.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "platform/file_names.h"
+
+namespace {
+
+int HostOpen(const std::string& path, DosFile::Access access) {
+  int flags = (access == DosFile::Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd;
+  do {
+    fd = open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int HostCreate(const std::string& path) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool HostRead(int fd, void* data, size_t size, size_t* got) {
+  ssize_t n;
+  do {
+    n = read(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return false;
+  *got = static_cast<size_t>(n);
+  return true;
+}
+
+// A short write is carried on until all is written or the disk says no.
+bool HostWrite(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool HostSeek(int fd, int64_t offset) { return offset >= 0 && lseek(fd, offset, SEEK_SET) >= 0; }
+
+bool HostStat(int fd, struct stat* st) { return fstat(fd, st) == 0; }
+
+bool HostPosition(int fd, int64_t* offset) {
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  *offset = at;
+  return true;
+}
+
+// The descriptor is gone after close even when it reports EINTR, so that is
+// not a failure and must not be retried.
+bool HostClose(int fd) { return close(fd) == 0 || errno == EINTR; }
+
+// What DOS refuses to open: a directory, and a read-only file for writing.
+bool MayOpen(int fd, DosFile::Access access) {
+  struct stat st;
+  if (!HostStat(fd, &st) || S_ISDIR(st.st_mode)) return false;
+  return access == DosFile::Access::kRead || (st.st_mode & S_IWUSR) != 0;
+}
+
+}  // namespace
+
+DosFile::~DosFile() {
+  if (fd_ >= 0) HostClose(fd_);
+}
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) HostClose(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+bool DosFile::OpenExisting(std::string_view dos_name, Access access) {
+  if (fd_ >= 0) Close();
+  int fd = HostOpen(ResolveName(dos_name), access);
+  if (fd < 0) return false;
+  if (!MayOpen(fd, access)) {
+    HostClose(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+bool DosFile::Create(std::string_view dos_name) {
+  if (fd_ >= 0) Close();
+  std::string path;
+  if (!PrepareCreate(dos_name, &path)) return false;
+  int fd = HostCreate(path);
+  if (fd < 0) return false;
+  fd_ = fd;
+  return true;
+}
+
+bool DosFile::Read(void* data, size_t size, size_t* got) {
+  *got = 0;
+  return fd_ >= 0 && HostRead(fd_, data, size, got);
+}
+
+bool DosFile::Write(const void* data, size_t size) { return fd_ >= 0 && HostWrite(fd_, data, size); }
+
+bool DosFile::Seek(int64_t offset) { return fd_ >= 0 && HostSeek(fd_, offset); }
+
+bool DosFile::Size(int64_t* size) {
+  struct stat st;
+  if (fd_ < 0 || !HostStat(fd_, &st)) return false;
+  *size = st.st_size;
+  return true;
+}
+
+bool DosFile::Position(int64_t* offset) { return fd_ >= 0 && HostPosition(fd_, offset); }
+
+bool DosFile::ModificationTime(FileTime* time) {
+  struct stat st;
+  if (fd_ < 0 || !HostStat(fd_, &st)) return false;
+  struct tm local;
+  if (localtime_r(&st.st_mtime, &local) == nullptr) return false;
+  time->year = local.tm_year + 1900;
+  time->month = local.tm_mon + 1;
+  time->day = local.tm_mday;
+  time->hour = local.tm_hour;
+  time->minute = local.tm_min;
+  time->second = local.tm_sec;
+  return true;
+}
+
+bool DosFile::Close() {
+  if (fd_ < 0) return false;
+  return HostClose(std::exchange(fd_, -1));
+}

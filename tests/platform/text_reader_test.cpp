@@ -1,0 +1,179 @@
+// TextReader: where lines end, long lines, Ctrl-Z, buffer boundaries, pipes
+// and read failures.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/text_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Reads the whole text the way the programs do: test the end, read a line.
+Lines ReadAll(const std::string& path) {
+  Lines lines;
+  TextReader reader;
+  EXPECT_TRUE(reader.Open(path));
+  while (!reader.AtEnd()) {
+    ShortString<255> line;
+    EXPECT_TRUE(reader.ReadLine(&line));
+    lines.push_back(line.str());
+  }
+  EXPECT_TRUE(reader.Close());
+  return lines;
+}
+
+Lines ReadBytes(const TempDir& dir, const std::string& bytes) {
+  WriteFile(dir.File("TEXT.TXT"), bytes);
+  return ReadAll(dir.File("TEXT.TXT"));
+}
+
+// The rules without any buffering, to check the buffered reader against.
+Lines ExpectedLines(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\x1a'));
+  Lines lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t stop = text.find_first_of("\r\n", i);
+    if (stop == std::string::npos) stop = text.size();
+    lines.push_back(text.substr(i, std::min<size_t>(stop - i, 255)));
+    i = stop;
+    if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    ++i;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(TextReader, LineEndsCtrlZAndLongLines) {
+  const std::string x255(255, 'x');
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"no line end", {"no line end"}},
+      {"", {}},
+      {"ab\x1a" "cd\r\n", {"ab"}},
+      {"ab\r\n\x1a" "cd\r\n", {"ab"}},
+      {"\x1a" "ab", {}},
+      {x255 + "\r\nb", {x255, "b"}},
+      {x255 + "y\r\nb", {x255, "b"}},
+      {x255 + std::string(500, 'y') + "\nb", {x255, "b"}},
+      {x255 + "yy\x1a" "b\r\n", {x255}},  // a Ctrl-Z in the skipped rest still ends the text
+      {"\x8f\x9d\x92\r\n", {"\x8f\x9d\x92"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadBytes(dir, c.bytes), c.lines) << testing::PrintToString(c.bytes.substr(0, 20));
+  }
+}
+
+TEST(TextReader, ReadingAtTheEndGivesEmptyLinesAndSuccess) {
+  TempDir dir;
+  WriteFile(dir.File("TEXT.TXT"), "only\x1a" "after");
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT")));
+  ShortString<255> line;
+  EXPECT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line.view(), "only");
+  EXPECT_TRUE(reader.AtEnd());
+  for (int i = 0; i < 2; ++i) {
+    line = "stale";
+    EXPECT_TRUE(reader.ReadLine(&line));
+    EXPECT_TRUE(line.empty());
+  }
+  EXPECT_TRUE(reader.Close());
+}
+
+TEST(TextReader, EveryTruncationReadsItsPrefixLines) {
+  const std::string input = "ab\r\ncd\r\ref\n\ngh\n\r" + std::string(300, 'z') + "\r\nij\x1akl\r\n";
+  TempDir dir;
+  for (size_t n = 0; n <= input.size(); ++n) {
+    std::string prefix = input.substr(0, n);
+    ASSERT_EQ(ReadBytes(dir, prefix), ExpectedLines(prefix)) << "prefix of " << n << " bytes";
+  }
+}
+
+TEST(TextReader, LineEndsAcrossTheBufferBoundary) {
+  const size_t kBuffer = 64 * 1024;
+  TempDir dir;
+  for (std::string end : {"\r\n", "\r", "\n", "\n\r", "\r\r", "\x1a"}) {
+    for (size_t at : {kBuffer - 2, kBuffer - 1, kBuffer, 2 * kBuffer - 1}) {
+      // Lines of 99 characters up to near the boundary, then one line whose
+      // end starts at byte 'at'.
+      std::string bytes;
+      while (bytes.size() + 100 + 10 < at) bytes += std::string(99, 'a') + "\n";
+      bytes += std::string(at - bytes.size(), 'b') + end + "tail\r\n";
+      ASSERT_EQ(bytes.substr(at, end.size()), end);
+      Lines got = ReadBytes(dir, bytes);
+      EXPECT_EQ(got, ExpectedLines(bytes)) << testing::PrintToString(end) << " at " << at;
+    }
+  }
+}
+
+TEST(TextReader, ReadsFromAPipe) {
+  TempDir dir;
+  std::string fifo = dir.File("PIPE.LOG");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  EXPECT_TRUE(NameExists(fifo));
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    // Separate writes, so the reader gets the text in pieces, one mid CR LF.
+    for (const char* piece : {"first\r", "\nsecond\r\n", "third"}) {
+      ssize_t ignored = write(fd, piece, strlen(piece));
+      (void)ignored;
+      usleep(10000);
+    }
+    close(fd);
+  });
+  Lines lines = ReadAll(fifo);
+  writer.join();
+  EXPECT_EQ(lines, (Lines{"first", "second", "third"}));
+}
+
+TEST(TextReader, AReadFailureEndsTheTextAndIsReported) {
+  // Reading this process's memory at offset 0 fails with an I/O error.
+  const char* kUnreadable = "/proc/self/mem";
+  if (access(kUnreadable, R_OK) != 0) GTEST_SKIP() << "no " << kUnreadable;
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(kUnreadable));
+  ShortString<255> line;
+  EXPECT_FALSE(reader.ReadLine(&line));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.ReadLine(&line));
+  EXPECT_FALSE(reader.Close());
+
+  // A failure first met by the end test still reaches Close.
+  ASSERT_TRUE(reader.Open(kUnreadable));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.Close());
+}
+
+TEST(TextReader, OpenFailsForMissingNamesAndDirectories) {
+  TempDir dir;
+  TextReader reader;
+  EXPECT_FALSE(reader.Open(dir.File("MISSING.LOG")));
+  EXPECT_FALSE(reader.Open(dir.path()));
+  EXPECT_FALSE(reader.is_open());
+  ShortString<255> line;
+  EXPECT_FALSE(reader.ReadLine(&line));
+  EXPECT_TRUE(reader.AtEnd());
+}

@@ -1,0 +1,70 @@
+// TextWriter: CR LF line ends, buffering across many lines, and write
+// failures reported rather than lost.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text_file.h"
+#include "tests/support/test_support.h"
+
+TEST(TextWriter, WritesCrLfLines) {
+  TempDir dir;
+  std::string path = dir.File("KW_UP10.TXT");
+  WriteFile(path, "an older and longer report\r\n");
+  TextWriter writer;
+  ASSERT_TRUE(writer.Create(path));
+  EXPECT_TRUE(writer.WriteLine("Top"));
+  EXPECT_TRUE(writer.Write("a"));
+  EXPECT_TRUE(writer.Write("b"));
+  EXPECT_TRUE(writer.WriteLine());
+  EXPECT_TRUE(writer.WriteLine(""));
+  EXPECT_TRUE(writer.WriteLine("\x9d\x1b"));
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(ReadFile(path), "Top\r\nab\r\n\r\n\x9d\x1b\r\n");
+}
+
+TEST(TextWriter, ManyLinesRoundTrip) {
+  TempDir dir;
+  std::string path = dir.File("KW_DNFIL.TXT");
+  std::string expected;
+  TextWriter writer;
+  ASSERT_TRUE(writer.Create(path));
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 90), '.');
+    ASSERT_TRUE(writer.WriteLine(line));
+    expected += line + "\r\n";
+  }
+  std::string big(200000, 'x');  // wider than the buffer
+  ASSERT_TRUE(writer.WriteLine(big));
+  expected += big + "\r\n";
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(ReadFile(path), expected);
+
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  ShortString<255> line;
+  ASSERT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line.view(), "line 0");
+  EXPECT_TRUE(reader.Close());
+}
+
+TEST(TextWriter, AFailedWriteIsReportedByClose) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TextWriter writer;
+  ASSERT_TRUE(writer.Create("/dev/full"));
+  EXPECT_TRUE(writer.WriteLine("buffered, so not yet known to fail"));
+  EXPECT_FALSE(writer.Close());
+
+  ASSERT_TRUE(writer.Create("/dev/full"));
+  EXPECT_FALSE(writer.WriteLine(std::string(200000, 'x')));
+  EXPECT_FALSE(writer.WriteLine("after a failure"));
+  EXPECT_FALSE(writer.Close());
+}
+
+TEST(TextWriter, ClosedWriterRefusesWork) {
+  TextWriter writer;
+  EXPECT_FALSE(writer.WriteLine("x"));
+  EXPECT_FALSE(writer.Close());
+}
