@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -315,10 +316,16 @@ bool TmuxSession::Tmux(const std::vector<std::string>& args, std::string* output
 
 bool TmuxSession::Start(const std::string& command, const std::string& directory,
                         const std::vector<std::string>& environment) {
-  // The shell stays behind the command, so the pane neither closes nor shows
-  // a "Pane is dead" line, and the exit code lands in a file of our own.
-  std::string pane_command =
-      command + "; echo $? > " + ShellQuote(dir_.File("rc")) + "; exec sleep 1000";
+  // The command waits at a gate until the output log is running. The shell
+  // stays behind it, so the pane neither closes nor shows a "Pane is dead"
+  // line, and the exit code lands in a file of our own.
+  const std::string gate = dir_.File("gate");
+  if (mkfifo(gate.c_str(), 0600) != 0) {
+    error_ = "cannot make the start gate";
+    return false;
+  }
+  std::string pane_command = "cat " + ShellQuote(gate) + " >/dev/null; " + command +
+                             "; echo $? > " + ShellQuote(dir_.File("rc")) + "; exec sleep 1000";
   std::vector<std::string> args = {"new-session", "-d", "-s", kSessionName, "-x", "80",
                                    "-y", "25", "-c", directory,
                                    "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8"};
@@ -342,8 +349,30 @@ bool TmuxSession::Start(const std::string& command, const std::string& directory
     error_ = "pane is " + size;
     return false;
   }
+  if (!Tmux({"pipe-pane", "-o", "-t", kSessionName, "cat >> " + ShellQuote(dir_.File("log"))})) {
+    return false;
+  }
+  // The gate opens for writing once the pane's reader is there; closing it
+  // lets the command go.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int fd;
+  while ((fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error_ = "the pane never reached the start gate";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  close(fd);
   return true;
 }
+
+size_t TmuxSession::OutputSize() const {
+  struct stat st;
+  return stat(dir_.File("log").c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+}
+
+std::string TmuxSession::Output() const { return ReadFile(dir_.File("log")); }
 
 bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   std::vector<std::string> args = {"send-keys", "-t", kSessionName};

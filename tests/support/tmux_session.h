@@ -63,7 +63,8 @@ class TmuxSession {
 
   // Starts the server with one 80x25 pane that runs the shell command line in
   // the directory under a UTF-8 locale, with the extra "NAME=value" settings.
-  // The pane stays open after the command, which WaitForExit notices.
+  // Everything the command writes to the terminal is logged from its first
+  // byte on. The pane stays open after the command, which WaitForExit notices.
   bool Start(const std::string& command, const std::string& directory,
              const std::vector<std::string>& environment = {});
 
@@ -83,6 +84,11 @@ class TmuxSession {
   // The command's exit code once it has ended; -1 if it has not within the bound.
   int WaitForExit(int bound_ms = 5000);
 
+  // The bytes the command has written to the terminal so far; a growing
+  // count shows that it drew something, even when the screen looks the same.
+  size_t OutputSize() const;
+  std::string Output() const;
+
   const ScreenImage& last_screen() const { return last_screen_; }
   // What went wrong in the last failed tmux command.
   const std::string& error() const { return error_; }
@@ -90,7 +96,7 @@ class TmuxSession {
  private:
   bool Tmux(const std::vector<std::string>& args, std::string* output = nullptr);
 
-  TempDir dir_;  // configuration, exit-code file
+  TempDir dir_;  // configuration, start gate, output log, exit-code file
   std::string socket_name_;
   std::string socket_path_;
   std::string error_;

@@ -28,6 +28,7 @@ TEST(TmuxSession, ReadsTextColoursCursorAndExitCode) {
   EXPECT_EQ(screen.ColourOf(1, 2, 4), kLightCyan);
   EXPECT_EQ(screen.At(6, 2).colour, kTerminalColour);
   EXPECT_EQ(screen.At(7, 2).glyph, "ß");
+  EXPECT_EQ(tmux.Output().substr(0, 8), "\033[31mred");  // logged from the first byte
   int column = 0;
   int row = 0;
   ASSERT_TRUE(tmux.Cursor(&column, &row));
