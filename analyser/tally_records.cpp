@@ -1,0 +1,71 @@
+// Field-by-field coding of the scratch files' records.
+#include "analyser/tally_records.h"
+
+void EncodeFixed32(uint8_t* out, int32_t value) {
+  uint32_t bits = static_cast<uint32_t>(value);
+  out[0] = static_cast<uint8_t>(bits);
+  out[1] = static_cast<uint8_t>(bits >> 8);
+  out[2] = static_cast<uint8_t>(bits >> 16);
+  out[3] = static_cast<uint8_t>(bits >> 24);
+}
+
+int32_t DecodeFixed32(const uint8_t* in) {
+  uint32_t bits = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+                  (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
+  return static_cast<int32_t>(bits);
+}
+
+namespace {
+
+// The 52 bytes both records share. Everything not written stays zero.
+template <typename Tally>
+RecordBytes EncodeSharedHead(const Tally& tally) {
+  RecordBytes record{};
+  tally.date.Store(record.data() + kDateOffset);
+  tally.time.Store(record.data() + kTimeOffset);
+  record[kKindOffset] = tally.kind;
+  tally.fileName.Store(record.data() + kFileNameOffset);
+  tally.userName.Store(record.data() + kUserNameOffset);
+  return record;
+}
+
+template <typename Tally>
+void DecodeSharedHead(const RecordBytes& record, Tally* tally) {
+  tally->date = ShortString<6>::Load(record.data() + kDateOffset);
+  tally->time = ShortString<4>::Load(record.data() + kTimeOffset);
+  tally->kind = record[kKindOffset];
+  tally->fileName = ShortString<12>::Load(record.data() + kFileNameOffset);
+  tally->userName = ShortString<25>::Load(record.data() + kUserNameOffset);
+}
+
+}  // namespace
+
+RecordBytes EncodeUserTally(const UserTally& tally) {
+  RecordBytes record = EncodeSharedHead(tally);
+  EncodeFixed32(record.data() + kUploadsOffset, tally.uploads);
+  EncodeFixed32(record.data() + kDownloadsOffset, tally.downloads);
+  EncodeFixed32(record.data() + kCallsOffset, tally.calls);
+  return record;
+}
+
+UserTally DecodeUserTally(const RecordBytes& record) {
+  UserTally tally;
+  DecodeSharedHead(record, &tally);
+  tally.uploads = DecodeFixed32(record.data() + kUploadsOffset);
+  tally.downloads = DecodeFixed32(record.data() + kDownloadsOffset);
+  tally.calls = DecodeFixed32(record.data() + kCallsOffset);
+  return tally;
+}
+
+RecordBytes EncodeFileTally(const FileTally& tally) {
+  RecordBytes record = EncodeSharedHead(tally);
+  EncodeFixed32(record.data() + kDownloadsOffset, tally.downloads);
+  return record;
+}
+
+FileTally DecodeFileTally(const RecordBytes& record) {
+  FileTally tally;
+  DecodeSharedHead(record, &tally);
+  tally.downloads = DecodeFixed32(record.data() + kDownloadsOffset);
+  return tally;
+}
