@@ -1,0 +1,23 @@
+// The file-statistics phase, the last of a run: the per-file tally, then
+// KW_DNFIL.TXT with the fifteen most downloaded files and the totals.
+// CreateFileStatistics itself is declared in analysis_phases.h.
+#ifndef KW_ANALYSER_TOP_FILES_REPORT_H_
+#define KW_ANALYSER_TOP_FILES_REPORT_H_
+
+#include <cstdint>
+
+#include "platform/short_string.h"
+
+constexpr int kTopFilesEntries = 15;
+
+// Sorts KW_STAT.TMP, writes the report and deletes the scratch file; a
+// failure ends the run with "Could not create file statistics !".
+void WriteTopFilesReport();
+
+// Entry i (from 1): its number, the 12-column name filled with full stops to
+// 20, the count right-aligned in 8.
+ShortString<255> TopFilesEntryLine(int i, const ShortString<255>& fileName, int32_t downloads);
+// "N download sessions on M different files."
+ShortString<255> TopFilesTotalsLine(int32_t totalDownloads, int32_t differentFiles);
+
+#endif  // KW_ANALYSER_TOP_FILES_REPORT_H_
