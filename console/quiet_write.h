@@ -1,0 +1,16 @@
+// Writing to the console's output without ever stopping the run: a closed
+// pipe or a hung-up terminal loses the output, nothing more.
+#ifndef KW_CONSOLE_QUIET_WRITE_H_
+#define KW_CONSOLE_QUIET_WRITE_H_
+
+#include <string_view>
+
+// Makes a closed pipe an EPIPE error instead of a fatal SIGPIPE.
+void IgnoreBrokenPipes();
+
+// Writes all the bytes to fd, retrying after interruptions. After a lasting
+// failure (EPIPE, EIO, ...) the output is taken as gone and later writes to
+// the same fd are dropped.
+void QuietWrite(int fd, std::string_view bytes);
+
+#endif  // KW_CONSOLE_QUIET_WRITE_H_

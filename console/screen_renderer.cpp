@@ -1,0 +1,166 @@
+// The DOS screen's rules rendered for a terminal or for a plain byte stream.
+// Writing in column 80 moves to the next row at once and moving below row 25
+// scrolls rows 1-25, where a terminal would defer the wrap and scroll all of
+// its rows; the terminal rendering therefore positions the cursor itself.
+#include "console/screen_renderer.h"
+
+#include "console/console.h"
+#include "console/cp865_glyphs.h"
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr unsigned char kBell = 7;
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kCarriageReturn = 13;
+
+// DOS colour order (black, blue, green, cyan, red, magenta, brown, grey) as
+// ANSI colour numbers; the bright forms 8-15 take the 90-97 codes.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendNumber(int value, std::string* out) {
+  if (value >= 10) AppendNumber(value / 10, out);
+  out->push_back(static_cast<char>('0' + value % 10));
+}
+
+void AppendCursorPosition(int column, int row, std::string* out) {
+  out->push_back(kEsc);
+  out->push_back('[');
+  AppendNumber(row, out);
+  out->push_back(';');
+  AppendNumber(column, out);
+  out->push_back('H');
+}
+
+}  // namespace
+
+ScreenRenderer::ScreenRenderer(RenderMode mode, int terminal_rows)
+    : mode_(mode), terminal_rows_(terminal_rows) {}
+
+void ScreenRenderer::ClearScreen() {
+  if (mode_ == RenderMode::kPlain) return;
+  TakeScreen();
+  out_ += "\x1b[H\x1b[2J";
+  column_ = 1;
+  row_ = 1;
+  cursor_moved_ = false;
+}
+
+void ScreenRenderer::GotoXY(int column, int row) {
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
+  if (mode_ == RenderMode::kPlain) return;
+  TakeScreen();
+  column_ = column;
+  row_ = row;
+  cursor_moved_ = true;
+}
+
+void ScreenRenderer::SetColour(int colour) {
+  if (mode_ == RenderMode::kPlain) return;
+  colour &= 0x0F;  // as DOS: the low four bits are the foreground
+  if (colour == colour_) return;
+  colour_ = colour;
+  out_.push_back(kEsc);
+  out_.push_back('[');
+  AppendNumber(kAnsiColour[colour & 7] + (colour < 8 ? 30 : 90), &out_);
+  out_.push_back('m');
+}
+
+void ScreenRenderer::WriteText(std::string_view text) {
+  for (char c : text) PutByte(static_cast<unsigned char>(c));
+}
+
+void ScreenRenderer::WriteLineEnd() {
+  PutByte(kCarriageReturn);
+  PutByte(kLineFeed);
+}
+
+void ScreenRenderer::SyncCursor() {
+  if (!positioned_ || !cursor_moved_) return;
+  AppendCursorPosition(column_, row_, &out_);
+  cursor_moved_ = false;
+}
+
+std::string ScreenRenderer::RestoreSequence() const {
+  if (mode_ == RenderMode::kPlain) return {};
+  std::string restore;
+  // Resetting the scroll region homes the cursor: save and restore it around.
+  if (scroll_region_set_) restore += "\x1b" "7\x1b[r\x1b" "8";
+  if (colour_ >= 0) restore += "\x1b[0m";
+  restore += "\x1b[?25h";
+  return restore;
+}
+
+void ScreenRenderer::PutByte(unsigned char byte) {
+  switch (byte) {
+    case kBell: out_.push_back('\a'); return;
+    case kBackspace: Backspace(); return;
+    case kCarriageReturn: CarriageReturn(); return;
+    case kLineFeed: LineFeed(); return;
+    default: PutGlyph(byte); return;
+  }
+}
+
+void ScreenRenderer::PutGlyph(unsigned char byte) {
+  if (!positioned_) {
+    AppendGlyphUtf8(byte, &out_);
+    return;
+  }
+  SyncCursor();
+  AppendGlyphUtf8(byte, &out_);
+  if (++column_ > kScreenColumns) {
+    column_ = 1;
+    cursor_moved_ = true;
+    LineFeed();
+  }
+}
+
+void ScreenRenderer::Backspace() {
+  if (!positioned_) {
+    out_.push_back('\b');
+  } else if (column_ > 1) {
+    --column_;
+    cursor_moved_ = true;
+  }
+}
+
+void ScreenRenderer::CarriageReturn() {
+  if (!positioned_) {
+    out_.push_back('\r');
+  } else {
+    column_ = 1;
+    cursor_moved_ = true;
+  }
+}
+
+void ScreenRenderer::LineFeed() {
+  if (mode_ == RenderMode::kPlain) {
+    out_.push_back('\n');
+  } else if (!positioned_) {
+    // Index: one row down in the same column, scrolling at the bottom; a bare
+    // LF would gain a CR from the terminal driver.
+    out_ += "\x1b" "D";
+  } else if (row_ < kScreenRows) {
+    ++row_;
+    cursor_moved_ = true;
+  } else {
+    ScrollUp();
+  }
+}
+
+void ScreenRenderer::ScrollUp() {
+  AppendCursorPosition(1, kScreenRows, &out_);
+  out_ += "\x1b" "D";
+  cursor_moved_ = column_ != 1;
+}
+
+void ScreenRenderer::TakeScreen() {
+  if (positioned_) return;
+  positioned_ = true;
+  if (terminal_rows_ > kScreenRows) {
+    out_ += "\x1b[1;25r";  // homes the cursor
+    scroll_region_set_ = true;
+    cursor_moved_ = true;
+  }
+}
