@@ -24,6 +24,7 @@ class ShortString {
   ShortString() = default;
   ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit like Pascal strings
   ShortString(const char* text) { Assign(text); }       // NOLINT
+  ShortString(const std::string& text) { Assign(text); }  // NOLINT
   template <int M>
   ShortString(const ShortString<M>& other) { Assign(other.view()); }  // NOLINT
 
