@@ -1,0 +1,103 @@
+// The exchange sort: its order with ties, and the first passes followed by
+// completion against the plain full sort, as the scratch files were once
+// sorted record by record.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analyser/exchange_sort.h"
+#include "analyser/tally_records.h"
+
+namespace {
+
+RecordBytes Record(const std::string& name, int32_t downloads) {
+  UserTally t;
+  t.userName = std::string_view(name);
+  t.downloads = downloads;
+  return EncodeUserTally(t);
+}
+
+std::string Names(const std::vector<RecordBytes>& records) {
+  std::string names;
+  for (const RecordBytes& r : records) names += DecodeUserTally(r).userName.str();
+  return names;
+}
+
+// The full sort as it ran on the disk file: A read at place i, every later
+// B compared with it, both written back after an exchange.
+void PlainExchangeSort(std::vector<RecordBytes>* file) {
+  int32_t n = static_cast<int32_t>(file->size());
+  for (int32_t i = 0; i <= n - 2; ++i) {
+    RecordBytes a = (*file)[i];
+    for (int32_t j = i + 1; j <= n - 1; ++j) {
+      RecordBytes b = (*file)[j];
+      if (RecordCounter(a, kDownloadsOffset) < RecordCounter(b, kDownloadsOffset)) {
+        std::swap(a, b);
+        (*file)[i] = a;
+        (*file)[j] = b;
+      }
+    }
+  }
+}
+
+TEST(ExchangeSort, TiesFollowTheExchangeScheme) {
+  struct Case { std::vector<RecordBytes> in; std::string out; } cases[] = {
+      {{Record("A", 1), Record("B", 1), Record("C", 2)}, "CBA"},
+      {{Record("A", 1), Record("B", 2), Record("C", 1)}, "BAC"},
+      {{Record("A", -5), Record("B", 0), Record("C", 2147483647)}, "CBA"},  // signed comparison
+      {{Record("A", 3)}, "A"},
+      {{}, ""},
+  };
+  for (Case& c : cases) {
+    ExchangeSort sort(&c.in, kDownloadsOffset);
+    sort.Complete();
+    EXPECT_TRUE(sort.complete());
+    EXPECT_EQ(Names(c.in), c.out);
+  }
+}
+
+TEST(ExchangeSort, FirstPassesThenCompletionMatchThePlainSort) {
+  std::mt19937 random(1994);
+  for (int round = 0; round < 400; ++round) {
+    int n = std::uniform_int_distribution<int>(0, 60)(random);
+    int distinctKeys = std::uniform_int_distribution<int>(1, 6)(random);  // many ties
+    std::vector<RecordBytes> records;
+    for (int k = 0; k < n; ++k) {
+      int32_t key = std::uniform_int_distribution<int32_t>(-1, distinctKeys)(random);
+      records.push_back(Record("U" + std::to_string(k), key));
+    }
+    std::vector<RecordBytes> expected = records;
+    PlainExchangeSort(&expected);
+
+    int32_t places = std::uniform_int_distribution<int32_t>(0, 20)(random);
+    ExchangeSort sort(&records, kDownloadsOffset);
+    sort.FixPlaces(places);
+    for (int32_t p = 0; p < places && p < n; ++p) {
+      ASSERT_EQ(records[p], expected[p]) << "round " << round << " place " << p;
+    }
+    sort.Complete();
+    ASSERT_EQ(records, expected) << "round " << round;
+  }
+}
+
+class CountingObserver : public ExchangeSortObserver {
+ public:
+  void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes&) override {
+    log += std::to_string(i) + std::to_string(j) + DecodeUserTally(a).userName.str() + " ";
+  }
+  void Exchanged() override { log += "x "; }
+  std::string log;
+};
+
+TEST(ExchangeSort, ObserverSeesEveryComparisonWithTheCurrentA) {
+  std::vector<RecordBytes> records = {Record("A", 1), Record("B", 2), Record("C", 3)};
+  CountingObserver observer;
+  ExchangeSort sort(&records, kDownloadsOffset, &observer);
+  sort.Complete();
+  EXPECT_EQ(observer.log, "01A x 02B x 12A x ");
+  EXPECT_EQ(Names(records), "CBA");
+}
+
+}  // namespace
