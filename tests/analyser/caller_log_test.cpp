@@ -1,0 +1,88 @@
+// The caller-log scan: calls, new users, the first stamp and the calls of
+// the table's entries, and its silence on every failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analyser/analysis_state.h"
+#include "analyser/caller_log.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Columns 3-13 the stamp, 18 the new-user mark, 20 on the name.
+std::string Call(const std::string& name, char mark = ' ', const std::string& stamp = "920314 0905") {
+  return "  " + stamp + "    " + std::string(1, mark) + " " + name + "\r\n";
+}
+
+TopTenTable Table(const std::vector<std::string>& names) {
+  TopTenTable table;
+  for (const std::string& name : names) {
+    table.count++;
+    table.Entry(table.count).userName = std::string_view(name);
+  }
+  return table;
+}
+
+class CallerLogScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAnalysisState();
+    AnalysisState.callerLogName = std::string_view(dir_.File("ACTIVITY.LOG"));
+  }
+  void Scan(const std::string& log, TopTenTable* table) {
+    WriteFile(dir_.File("ACTIVITY.LOG"), log);
+    ScanCallerLog(table->count, *table);
+  }
+  TempDir dir_;
+};
+
+TEST_F(CallerLogScan, CallsNewUsersAndPrefixMatches) {
+  TopTenTable table = Table({"BOB", "BOB SMITH", "SYSOP2", "BJ\x9DRN", "AL "});
+  Scan(Call("BOB") + Call("bobby", '*') + Call("SYSOP", '*') + Call("sysop") +
+           "  920314 0905    *\r\n" +  // 18 characters: no call, but a new user
+           Call("BOB SMITH") + Call("SYSOP2") + Call("bj\x9Brn") + Call("AL") + Call("ALICE"),
+       &table);
+  EXPECT_EQ(AnalysisState.calls, 7) << "not the line too short, nor SYSOP and SYSOP2 as written";
+  EXPECT_EQ(AnalysisState.newUsers, 3);
+  EXPECT_EQ(table.Entry(1).calls, 3) << "BOB, BOBBY, BOB SMITH";
+  EXPECT_EQ(table.Entry(2).calls, 1);
+  EXPECT_EQ(table.Entry(3).calls, 1) << "counted for the entry though not as a call";
+  EXPECT_EQ(table.Entry(4).calls, 1) << "matched after upper-casing";
+  EXPECT_EQ(table.Entry(5).calls, 0) << "the entry's trailing blank must stand in the line";
+}
+
+TEST_F(CallerLogScan, StampComesFromTheFirstLineOnlyAndScansRepeat) {
+  TopTenTable table = Table({"BOB"});
+  const std::string log = "  920314 0x\r\n" + Call("BOB", ' ', "930101 1200");
+  Scan(log, &table);
+  EXPECT_EQ(AnalysisState.firstCallStamp, "920314 0X") << "columns 3-10 of a 10-character line, upper-cased";
+  EXPECT_EQ(AnalysisState.calls, 1);
+  TopTenTable again = Table({"BOB"});
+  Scan(log, &again);
+  EXPECT_EQ(AnalysisState.calls, 1) << "each scan counts afresh";
+  EXPECT_EQ(again.Entry(1).calls, 1);
+}
+
+TEST_F(CallerLogScan, NoLogMissingLogAndEmptyLogCountNothing) {
+  TopTenTable table = Table({"BOB"});
+  AnalysisState.callerLogName = "";
+  AnalysisState.calls = 5;
+  ScanCallerLog(table.count, table);
+  EXPECT_EQ(AnalysisState.calls, 5) << "without a caller log nothing is touched";
+
+  AnalysisState.callerLogName = std::string_view(dir_.File("MISSING.LOG"));
+  ScanCallerLog(table.count, table);
+  EXPECT_EQ(AnalysisState.calls, 0);
+  EXPECT_EQ(AnalysisState.newUsers, 0);
+
+  AnalysisState.callerLogName = std::string_view(dir_.File("ACTIVITY.LOG"));
+  AnalysisState.calls = 5;
+  Scan("", &table);
+  EXPECT_EQ(AnalysisState.calls, 0);
+  EXPECT_EQ(AnalysisState.firstCallStamp, "");
+  EXPECT_EQ(table.Entry(1).calls, 0);
+}
+
+}  // namespace
