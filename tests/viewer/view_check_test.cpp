@@ -1,0 +1,83 @@
+// KW_VIEW refuses to start without its three reports: the error lines where
+// the cursor stands, in the terminal's own colours, and exit code 1.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+using ViewCheck = ViewerTest;
+
+// Names, sizes and times of what a directory holds.
+std::string Listing(const TempDir& dir) {
+  std::string listing;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    struct stat st;
+    lstat(entry.path().c_str(), &st);
+    listing += entry.path().filename().string() + " " + std::to_string(st.st_size) + " " +
+               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+               std::to_string(st.st_mode) + "\n";
+  }
+  return listing;
+}
+
+TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> spoil;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"no upload report", [](const TempDir& d) { std::filesystem::remove(d.File("KW_UP10.TXT")); },
+       false},
+      {"no download report",
+       [](const TempDir& d) { std::filesystem::remove(d.File("KW_DN10.TXT")); }, false},
+      {"no files report", [](const TempDir& d) { std::filesystem::remove(d.File("KW_DNFIL.TXT")); },
+       false},
+      {"a directory for the download report",
+       [](const TempDir& d) {
+         std::filesystem::remove(d.File("KW_DN10.TXT"));
+         std::filesystem::create_directory(d.File("KW_DN10.TXT"));
+       },
+       false},
+      // The upload report is opened for writing too; the others only looked up.
+      {"a read-only upload report", [](const TempDir& d) { SetReadOnly(d.File("KW_UP10.TXT"), true); },
+       false},
+      {"a read-only download report",
+       [](const TempDir& d) { SetReadOnly(d.File("KW_DN10.TXT"), true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir board;
+    WriteFile(board.File("KW_UP10.TXT"), "");  // an empty report is accepted
+    WriteFile(board.File("KW_DN10.TXT"), "");
+    WriteFile(board.File("KW_DNFIL.TXT"), "");
+    c.spoil(board);
+    const std::string before = Listing(board);
+    TmuxSession tmux;
+    // What the shell wrote stays; the lines follow from where the cursor stands.
+    ASSERT_TRUE(tmux.Start("printf 'earlier output\\r\\nC:\\\\BBS> '; '" KW_VIEW_PATH "'", board.path()))
+        << tmux.error();
+    if (c.starts) {
+      EXPECT_TRUE(tmux.WaitForText("Select item from menu")) << tmux.last_screen().Dump();
+      ASSERT_TRUE(tmux.SendKeys({"Escape"}));
+      EXPECT_EQ(tmux.WaitForExit(), 0);
+    } else {
+      ASSERT_EQ(tmux.WaitForExit(), 1);
+      ExpectedScreen expected;
+      expected.Put(1, 1, "earlier output", kTerminalColour).Put(1, 2, "C:\\BBS>", kTerminalColour);
+      expected.Put(1, 3, "ERROR :  File(s) missing, please run KW_TALLY.EXE !", kTerminalColour);
+      EXPECT_EQ(expected.Mismatch(tmux.Screen()), "");
+      int column = 0;
+      int row = 0;
+      ASSERT_TRUE(tmux.Cursor(&column, &row));
+      EXPECT_EQ(column, 1);
+      EXPECT_EQ(row, 6);  // after two empty lines
+    }
+    EXPECT_EQ(Listing(board), before);  // nothing made, changed or removed
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// KW_VIEW's menu in a real terminal: what it draws, which keys open which
+// report, and how it ends.
+#include <string>
+#include <vector>
+
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+using ViewMenu = ViewerTest;
+
+TEST_F(ViewMenu, DrawsTheWholeMenuAndEndsOnEscWithAClearedScreen) {
+  WriteReports();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  EXPECT_TRUE(CursorAt(60, 17));
+
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+  EXPECT_TRUE(Shows(ExpectedScreen()));
+  EXPECT_TRUE(CursorAt(1, 1));
+}
+
+TEST_F(ViewMenu, EachLetterInEitherCaseShowsItsReportAndAnyKeyComesBack) {
+  WriteReports();
+  const std::vector<std::string> uploads = {"Top uploaders", "SOME ONE       12"};
+  const std::vector<std::string> downloads = {"Top downloaders", "ANOTHER ONE    34"};
+  const std::vector<std::string> files = {"Top files", "FILE.ZIP       56"};
+  struct Case {
+    const char* key;
+    const std::vector<std::string>& report;
+    const char* back;  // the key that ends the page
+  };
+  const Case cases[] = {
+      {"f", files, "Escape"}, {"d", downloads, "Enter"}, {"u", uploads, "F1"},
+      {"F", files, "Left"},   {"D", downloads, "x"},     {"U", uploads, "Space"},
+  };
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Press(c.key, PageShowing(c.report)));
+    EXPECT_TRUE(CursorAt(32, 4)) << c.key;
+    ASSERT_TRUE(Press(c.back, MenuScreenShowing(kStamp)));
+  }
+  EXPECT_EQ(tmux_.WaitForExit(0), -1);  // still running, after Esc on a page too
+}
+
+TEST_F(ViewMenu, KeysWithoutAReportRedrawTheMenu) {
+  WriteReports();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  // Each comes as several bytes, or is a letter of no entry: none may open a
+  // report (Left ends in "D") or end the viewer (they start with ESC).
+  for (const char* key : {"F1", "Up", "Left", "Right", "Down", "Home", "End", "PPage", "NPage", "IC",
+                          "DC", "F10", "F12", "M-f", "Enter", "Space", "q", "1"}) {
+    ASSERT_TRUE(Press(key, MenuScreenShowing(kStamp)));
+    EXPECT_TRUE(CursorAt(60, 17)) << key;
+  }
+  EXPECT_EQ(tmux_.WaitForExit(0), -1);
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+}  // namespace
