@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "console/break_signal.h"
+#include "console/keyboard.h"
 #include "console/quiet_write.h"
 #include "console/screen_renderer.h"
 #include "console/terminal_restore.h"
@@ -23,6 +24,7 @@ constexpr int kCtrlBreakExitCode = 255;
 struct Console {
   explicit Console(RenderMode mode, int rows) : screen(mode, rows) {}
   ScreenRenderer screen;
+  Keyboard keyboard{STDIN_FILENO};
   std::string restore_bytes;
   bool started = false;
 };
@@ -68,8 +70,16 @@ void FlushAndRestore() {
 
 [[noreturn]] void CtrlBreak() {
   Console& c = Get();
+  c.keyboard.Discard();
   c.screen.WriteText("^C");
   c.screen.WriteLineEnd();
+  Flush();
+  ExitProgram(kCtrlBreakExitCode);
+}
+
+// With no input left there is no way to go on, nor to leave the viewer by
+// Esc: the run ends as after Ctrl-Break, without the "^C".
+[[noreturn]] void EndOfInput() {
   Flush();
   ExitProgram(kCtrlBreakExitCode);
 }
@@ -142,11 +152,22 @@ void ConsoleFlush() { Flush(); }
 bool KeyPressed() {
   Flush();
   NoticeBreak();
-  return false;
+  Console& c = Get();
+  if (c.keyboard.Fill(/*wait=*/false) == KeyboardEvent::kCtrlBreak) CtrlBreak();
+  NoticeBreak();
+  return c.keyboard.HasKey();
 }
 
 unsigned char ReadKey() {
   Flush();
-  NoticeBreak();
-  return 27;
+  Console& c = Get();
+  for (;;) {
+    NoticeBreak();
+    if (c.keyboard.HasKey()) return c.keyboard.TakeByte();
+    switch (c.keyboard.Fill(/*wait=*/true)) {
+      case KeyboardEvent::kCtrlBreak: CtrlBreak();
+      case KeyboardEvent::kInputEnded: EndOfInput();
+      case KeyboardEvent::kNone: break;
+    }
+  }
 }

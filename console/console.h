@@ -51,8 +51,21 @@ void WriteLineEnd();                 // CR LF
 void WriteLine(std::string_view text = {});  // text, then CR LF
 void ConsoleFlush();                 // sends what is buffered
 
-// The keyboard. A key without a character (function or cursor key) comes as
-// a zero character from one ReadKey and its DOS scan code from the next.
+// The keyboard. A key without a character (function, cursor and editing
+// keys, Alt with a letter or digit) comes as a zero character from one
+// ReadKey and its DOS scan code from the next: F1-F10 0x3B-0x44, F11 0x85,
+// F12 0x86, Up 0x48, Down 0x50, Left 0x4B, Right 0x4D, Home 0x47, End 0x4F,
+// PgUp 0x49, PgDn 0x51, Ins 0x52, Del 0x53, Alt-A 0x1E and so on. With Shift,
+// Ctrl or Alt held, these keys give the same codes as without. The Backspace
+// key gives 8 whichever byte the terminal sends for it.
+//
+// On a terminal the keyboard is in raw mode while the program runs (when
+// ConsoleOptions.keyboard is set), and Ctrl-C there is Ctrl-Break. A lone Esc
+// is told from the start of a key's escape sequence by a wait of about 50 ms.
+//
+// End of input (the terminal went away, standard input closed) ends the
+// program like Ctrl-Break, with exit code 255, but without writing "^C":
+// ReadKey then never returns, and KeyPressed answers false.
 bool KeyPressed();
 unsigned char ReadKey();
 
