@@ -42,8 +42,9 @@ TEST(TmuxSession, RunsInTheDirectoryAndTypesKeys) {
   WriteFile(dir.File("here"), "");
   TmuxSession tmux;
   // The pane is exactly 80x25 and types Escape as one byte 27.
-  ASSERT_TRUE(tmux.Start("ls; echo \"setting=$KW_SETTING\"; stty size; read line; printf '%s' \"$line\" | od -An -tu1", dir.path(),
-                         {"KW_SETTING=x"}))
+  ASSERT_TRUE(tmux.Start("ls; echo \"setting=$KW_SETTING\"; stty size; read line; "
+                         "printf '%s' \"$line\" | od -An -tu1",
+                         dir.path(), {"KW_SETTING=x"}))
       << tmux.error();
   ASSERT_TRUE(tmux.WaitForText("25 80")) << tmux.last_screen().Dump();
   ASSERT_TRUE(tmux.SendKeys({"Escape", "a"}));

@@ -43,8 +43,8 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
        },
        false},
       // The upload report is opened for writing too; the others only looked up.
-      {"a read-only upload report", [](const TempDir& d) { SetReadOnly(d.File("KW_UP10.TXT"), true); },
-       false},
+      {"a read-only upload report",
+       [](const TempDir& d) { SetReadOnly(d.File("KW_UP10.TXT"), true); }, false},
       {"a read-only download report",
        [](const TempDir& d) { SetReadOnly(d.File("KW_DN10.TXT"), true); }, true},
   };
@@ -58,7 +58,8 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
     const std::string before = Listing(board);
     TmuxSession tmux;
     // What the shell wrote stays; the lines follow from where the cursor stands.
-    ASSERT_TRUE(tmux.Start("printf 'earlier output\\r\\nC:\\\\BBS> '; '" KW_VIEW_PATH "'", board.path()))
+    ASSERT_TRUE(
+        tmux.Start("printf 'earlier output\\r\\nC:\\\\BBS> '; '" KW_VIEW_PATH "'", board.path()))
         << tmux.error();
     if (c.starts) {
       EXPECT_TRUE(tmux.WaitForText("Select item from menu")) << tmux.last_screen().Dump();

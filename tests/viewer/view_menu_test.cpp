@@ -51,8 +51,8 @@ TEST_F(ViewMenu, KeysWithoutAReportRedrawTheMenu) {
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
   // Each comes as several bytes, or is a letter of no entry: none may open a
   // report (Left ends in "D") or end the viewer (they start with ESC).
-  for (const char* key : {"F1", "Up", "Left", "Right", "Down", "Home", "End", "PPage", "NPage", "IC",
-                          "DC", "F10", "F12", "M-f", "Enter", "Space", "q", "1"}) {
+  for (const char* key : {"F1", "Up", "Left", "Right", "Down", "Home", "End", "PPage", "NPage",
+                          "IC", "DC", "F10", "F12", "M-f", "Enter", "Space", "q", "1"}) {
     ASSERT_TRUE(Press(key, MenuScreenShowing(kStamp)));
     EXPECT_TRUE(CursorAt(60, 17)) << key;
   }

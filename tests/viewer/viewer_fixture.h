@@ -47,7 +47,8 @@ class ExpectedScreen {
         const ScreenCell& got = actual.At(column, row);
         std::string where = "(" + std::to_string(column) + "," + std::to_string(row) + ")";
         if (got.glyph != want.glyph) {
-          return where + " shows \"" + got.glyph + "\", not \"" + want.glyph + "\"\n" + Screens(actual);
+          return where + " shows \"" + got.glyph + "\", not \"" + want.glyph + "\"\n" +
+                 Screens(actual);
         }
         if (got.glyph == " ") continue;
         if (got.colour != want.colour) {
@@ -55,7 +56,8 @@ class ExpectedScreen {
                  std::to_string(want.colour) + "\n" + Screens(actual);
         }
         if (got.background != kTerminalColour) {
-          return where + " has background " + std::to_string(got.background) + "\n" + Screens(actual);
+          return where + " has background " + std::to_string(got.background) + "\n" +
+                 Screens(actual);
         }
       }
     }
