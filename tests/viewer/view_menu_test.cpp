@@ -9,9 +9,23 @@ namespace {
 
 using ViewMenu = ViewerTest;
 
+// The terminal's settings before and after the viewer, into files of a
+// directory of their own.
+std::string WithTerminalSettingsSaved(const TempDir& dir, const std::string& viewer) {
+  return "stty -g > '" + dir.File("before") + "'; " + viewer + "; rc=$?; stty -g > '" +
+         dir.File("after") + "'; (exit $rc)";
+}
+
+void ExpectTerminalRestored(const TempDir& dir) {
+  std::string before = ReadFile(dir.File("before"));
+  EXPECT_NE(before, "");
+  EXPECT_EQ(ReadFile(dir.File("after")), before);
+}
+
 TEST_F(ViewMenu, DrawsTheWholeMenuAndEndsOnEscWithAClearedScreen) {
   WriteReports();
-  ASSERT_TRUE(StartViewer());
+  TempDir settings;
+  ASSERT_TRUE(StartViewer(WithTerminalSettingsSaved(settings, kViewer)));
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
   EXPECT_TRUE(CursorAt(60, 17));
 
@@ -19,6 +33,19 @@ TEST_F(ViewMenu, DrawsTheWholeMenuAndEndsOnEscWithAClearedScreen) {
   EXPECT_EQ(tmux_.WaitForExit(), 0);
   EXPECT_TRUE(Shows(ExpectedScreen()));
   EXPECT_TRUE(CursorAt(1, 1));
+  ExpectTerminalRestored(settings);
+}
+
+TEST_F(ViewMenu, CtrlCEndsWithExitCode255AndTheTerminalRestored) {
+  WriteReports();
+  TempDir settings;
+  ASSERT_TRUE(StartViewer(WithTerminalSettingsSaved(settings, kViewer)));
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  ASSERT_TRUE(tmux_.SendKeys({"C-c"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 255);
+  EXPECT_EQ(tmux_.Screen().Text(60, 17, 2), "^C") << tmux_.last_screen().Dump();
+  EXPECT_TRUE(CursorAt(1, 18));
+  ExpectTerminalRestored(settings);
 }
 
 TEST_F(ViewMenu, EachLetterInEitherCaseShowsItsReportAndAnyKeyComesBack) {

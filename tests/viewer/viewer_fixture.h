@@ -148,10 +148,10 @@ class ViewerTest : public ::testing::Test {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
   }
 
-  // Runs KW_VIEW in the board directory, after whatever the shell command
-  // `before` writes to the terminal.
-  bool StartViewer(const std::string& before = "") {
-    std::string command = (before.empty() ? "" : before + "; ") + "'" KW_VIEW_PATH "'";
+  static constexpr const char kViewer[] = "'" KW_VIEW_PATH "'";
+
+  // Runs the shell command line (KW_VIEW by default) in the board directory.
+  bool StartViewer(const std::string& command = kViewer) {
     bool started = tmux_.Start(command, dir_.path(), {"TZ=UTC0"});
     EXPECT_TRUE(started) << tmux_.error();
     return started;
