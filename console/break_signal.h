@@ -9,4 +9,10 @@ void InstallBreakSignal();
 // True once after each SIGINT.
 bool TakeBreakRequest();
 
+// Becomes readable at each SIGINT, so that a key wait in poll() wakes even
+// when the signal came just before the wait began; -1 before the install.
+int BreakWakeFd();
+// Empties it after a wake.
+void DrainBreakWakeFd();
+
 #endif  // KW_CONSOLE_BREAK_SIGNAL_H_

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/break_signal.h"
+
 namespace {
 
 // Long enough for the rest of a sequence to arrive over a slow link, short
@@ -64,11 +66,15 @@ void Keyboard::Discard() {
 }
 
 Keyboard::ReadResult Keyboard::ReadSome(int timeout_ms) {
-  struct pollfd p = {fd_, POLLIN, 0};
-  int ready = poll(&p, 1, timeout_ms);
+  struct pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  int ready = poll(p, wake_fd_ >= 0 ? 2 : 1, timeout_ms);
   if (ready < 0) return errno == EINTR ? ReadResult::kInterrupted : ReadResult::kEnded;
   if (ready == 0) return ReadResult::kNothing;
-  if (p.revents & POLLNVAL) return ReadResult::kEnded;
+  if (wake_fd_ >= 0 && (p[1].revents & POLLIN)) {
+    DrainBreakWakeFd();
+    return ReadResult::kInterrupted;
+  }
+  if (p[0].revents & POLLNVAL) return ReadResult::kEnded;
   char buffer[256];
   ssize_t n = read(fd_, buffer, sizeof buffer);
   if (n > 0) {

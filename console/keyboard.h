@@ -16,6 +16,8 @@ enum class KeyboardEvent {
 class Keyboard {
  public:
   explicit Keyboard(int fd) : fd_(fd) {}
+  // A descriptor that turns readable to end a wait early (a signal came).
+  void set_wake_fd(int fd) { wake_fd_ = fd; }
 
   // Reads what has arrived; with wait set, waits until there is a key (or a
   // Ctrl-Break, the end of input or a signal).
@@ -30,6 +32,7 @@ class Keyboard {
   ReadResult ReadSome(int timeout_ms);
 
   int fd_;
+  int wake_fd_ = -1;
   KeyDecoder decoder_;
   bool has_scan_ = false;
   unsigned char scan_ = 0;

@@ -66,7 +66,9 @@ void Send(int fd, const std::string& bytes) {
 
 // A child with standard input and output on pipes.
 struct PipeChild {
-  explicit PipeChild(const std::function<void()>& body, const std::string& input = "") {
+  // The child's input holds the bytes, then ends (unless kept open).
+  explicit PipeChild(const std::function<void()>& body, const std::string& input = "",
+                     bool keep_input_open = false) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid = fork();
@@ -79,12 +81,17 @@ struct PipeChild {
     close(in[0]);
     close(out[1]);
     Send(in[1], input);
-    close(in[1]);
+    if (keep_input_open) input_fd = in[1];
+    else close(in[1]);
     output_fd = out[0];
   }
-  ~PipeChild() { if (output_fd >= 0) close(output_fd); }
+  ~PipeChild() {
+    if (output_fd >= 0) close(output_fd);
+    if (input_fd >= 0) close(input_fd);
+  }
   pid_t pid = -1;
   int output_fd = -1;
+  int input_fd = -1;
 };
 
 // A child whose standard input and output are a pseudo-terminal of the size.
@@ -151,6 +158,14 @@ TEST(ConsoleOnAPipe, SigintIsCtrlBreakAtTheNextWrite) {
     WriteText("never shown");
   });
   EXPECT_EQ(ReadFor(child.output_fd), "working\r\n^C\r\n");
+  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+}
+
+TEST(ConsoleOnAPipe, SigintEndsAKeyWait) {
+  PipeChild child(EchoKeys, "k", /*keep_input_open=*/true);
+  EXPECT_EQ(ReadFor(child.output_fd, "107 "), "107 ");
+  kill(child.pid, SIGINT);
+  EXPECT_EQ(ReadFor(child.output_fd, "\r\n"), "^C\r\n");
   EXPECT_EQ(Wait(child.pid).exit_code, 255);
 }
 
