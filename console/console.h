@@ -16,7 +16,10 @@
 //
 // Writes are not tested: a console that went away never stops a run.
 // Ctrl-Break (Ctrl-C) is noticed at the next key read or screen write: waiting
-// keys are thrown away, "^C" and a line end are written, exit code 255.
+// keys are thrown away, "^C" and a line end are written, exit code 255. (With
+// the keyboard in raw mode Ctrl-C arrives as a key byte, so it is noticed at
+// the next key read or test.) The terminal is restored on every way out,
+// also on SIGTERM, SIGHUP and SIGQUIT.
 #ifndef KW_CONSOLE_CONSOLE_H_
 #define KW_CONSOLE_CONSOLE_H_
 
@@ -44,7 +47,7 @@ void ConsoleStart(ConsoleOptions options = {});
 
 void ClearScreen();                  // blanks, cursor to (1,1)
 void GotoXY(int column, int row);    // from (1,1); outside the screen: ignored
-void SetColour(int colour);          // foreground only, 0-15
+void SetColour(int colour);          // foreground only, 0-15 (low four bits)
 void WriteText(std::string_view text);
 void WriteChar(unsigned char c);
 void WriteLineEnd();                 // CR LF
