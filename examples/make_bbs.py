@@ -33,7 +33,8 @@ def cp865(text):
 
 def pick(items, skew):
     # A few users and files account for most transfers, as on a real board.
-    return items[min(int(random.paretovariate(skew)) - 1, len(items) - 1)]
+    weights = [1.0 / (rank + 1) ** skew for rank in range(len(items))]
+    return random.choices(items, weights)[0]
 
 
 def day_times(lines_per_day):
@@ -57,10 +58,15 @@ def caller_line(day, hour, minute, new_users):
     elif random.random() < 0.04:
         user = "New Caller %d" % (len(new_users) + 1)
         new_users.append(user)
-        return cp865("  2611%02d %02d%02d  %02d * %s" % (day, hour, minute, random.randint(1, 2), user))
+        return caller_text(day, hour, minute, "*", user)
     else:
         user = pick(USERS, 1.3)
-    return cp865("  2611%02d %02d%02d  %02d   %s" % (day, hour, minute, random.randint(1, 2), user))
+    return caller_text(day, hour, minute, " ", user)
+
+
+def caller_text(day, hour, minute, mark, user):
+    # Stamp in columns 3-13, node 15-16, new-user mark 18, user from column 20.
+    return cp865("  2611%02d %02d%02d %02d %s %s" % (day, hour, minute, random.randint(1, 2), mark, user))
 
 
 def write_log(path, lines):
