@@ -28,8 +28,8 @@ time_run() {
 }
 
 printf '%-10s %-8s %-8s %10s %12s\n' lines users files seconds "us/line"
-for spec in "10000 1000 1000" "100000 1000 1000" "1000000 1000 1000" "1000000 100000 100000"; do
-  read -r lines users files <<<"$spec"
+for board_size in "10000 1000 1000" "100000 1000 1000" "1000000 1000 1000" "1000000 100000 100000"; do
+  read -r lines users files <<<"$board_size"
   board="$work/board_${lines}_${users}"
   mkdir -p "$board"
   "$build/bin/make_logs" "$board" "$lines" "$users" "$files"
