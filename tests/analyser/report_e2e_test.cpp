@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/debug_trace.h"
 #include "tests/analyser/tally_fixture.h"
 
 namespace {
@@ -161,9 +162,10 @@ TEST(TallyReports, BoardsGiveTheirReportsExactly) {
     EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), board.upload);
     EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), board.download);
     EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), board.files);
-    for (const char* gone : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP", "DEBUG"}) {
+    for (const char* gone : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
       EXPECT_FALSE(PathExists(dir.File(gone))) << gone;
     }
+    EXPECT_TRUE(debugTrace || !PathExists(dir.File("DEBUG"))) << "every report run deletes it";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/debug_trace.h"
 #include "tests/analyser/tally_fixture.h"
 
 namespace {
@@ -160,6 +161,7 @@ TEST(TallyFailures, EachPhaseEndsWithItsMessageAndLeavesItsFiles) {
 }
 
 TEST(TallyFailures, ADebugThatCannotBeDeletedIsNoFailure) {
+  if (debugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
   MakeDirectory(dir, "DEBUG");
