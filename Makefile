@@ -21,10 +21,14 @@ demo: release
 	rm -rf $(BUILD_DIR)/demo
 	cp -r examples/bbs $(BUILD_DIR)/demo
 	cd $(BUILD_DIR)/demo && ../release/bin/KW_TALLY
+	@# The reports are code-page-865 text; shown here converted for this terminal.
 	@for f in KW_UP10.TXT KW_DN10.TXT KW_DNFIL.TXT; do \
-	  if [ -f $(BUILD_DIR)/demo/$$f ]; then echo "==== $$f"; cat $(BUILD_DIR)/demo/$$f; fi; \
+	  if [ -f $(BUILD_DIR)/demo/$$f ]; then \
+	    echo "==== $$f"; \
+	    iconv -f CP865 -t UTF-8 $(BUILD_DIR)/demo/$$f 2>/dev/null || cat $(BUILD_DIR)/demo/$$f; \
+	  fi; \
 	done
-	@echo "Reports are in $(BUILD_DIR)/demo; run ../release/bin/KW_VIEW there to view them."
+	@echo "The reports are in $(BUILD_DIR)/demo; to view them: cd $(BUILD_DIR)/demo && ../release/bin/KW_VIEW"
 
 test: debug
 	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS)
