@@ -70,9 +70,9 @@ TEST(FileNames, ResolvesEachComponentWithoutCase) {
 
 TEST(FileNames, PrefersTheExactName) {
   TempDir dir;
-  WriteFile(dir.File("KW_UP10.TXT"), "exact");
-  WriteFile(dir.File("kw_up10.txt"), "twin");
-  WriteFile(dir.File("Kw_Up10.Txt"), "twin");
+  for (const char* name : {"kw_up10.txt", "Kw_Up10.Txt", "KW_UP10.TXT", "kW_uP10.tXt", "KW_UP10.txt"}) {
+    WriteFile(dir.File(name), name);
+  }
   EXPECT_EQ(ResolveName(dir.File("KW_UP10.TXT")), dir.File("KW_UP10.TXT"));
   EXPECT_EQ(ResolveName(dir.File("kw_up10.txt")), dir.File("kw_up10.txt"));
   EXPECT_EQ(ResolveName(dir.File("KW_up10.TXT")), dir.File("KW_UP10.TXT"));  // first in byte order
