@@ -14,6 +14,7 @@ constexpr size_t kRecord = static_cast<size_t>(kRecordSize);
 }  // namespace
 
 bool RecordFile::Create(std::string_view dos_name) {
+  if (is_open()) Close();  // never drop the changes of a file still open
   image_.clear();
   position_ = 0;
   dirty_from_ = SIZE_MAX;
@@ -22,6 +23,7 @@ bool RecordFile::Create(std::string_view dos_name) {
 }
 
 bool RecordFile::Open(std::string_view dos_name) {
+  if (is_open()) Close();  // never drop the changes of a file still open
   image_.clear();
   position_ = 0;
   dirty_from_ = SIZE_MAX;

@@ -30,7 +30,8 @@ class ShortString {
 
   void Assign(std::string_view text) {
     length_ = static_cast<uint8_t>(std::min<size_t>(text.size(), Max));
-    if (length_ > 0) std::memcpy(chars_.data(), text.data(), length_);
+    // memmove: the text may be a piece of this very string.
+    if (length_ > 0) std::memmove(chars_.data(), text.data(), length_);
   }
 
   int length() const { return length_; }

@@ -93,6 +93,7 @@ bool TextReader::Close() {
 }
 
 bool TextWriter::Create(std::string_view dos_name) {
+  if (is_open()) Close();  // never drop the lines of a file still open
   failed_ = false;
   buffer_.clear();
   buffer_.reserve(kBufferSize);

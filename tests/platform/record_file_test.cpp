@@ -101,10 +101,17 @@ TEST(RecordFile, ReopenSeesAndChangesRecords) {
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(ReadFile(path), RecordText("abXdef"));
 
+  // Opening again while open keeps the changes made so far.
+  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Write(Record('A')));
+  ASSERT_TRUE(file.Open(path));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadFile(path), RecordText("AbXdef"));
+
   // Closing an unchanged file leaves it as it was.
   ASSERT_TRUE(file.Open(path));
   EXPECT_TRUE(file.Close());
-  EXPECT_EQ(ReadFile(path), RecordText("abXdef"));
+  EXPECT_EQ(ReadFile(path), RecordText("AbXdef"));
 }
 
 TEST(RecordFile, LargeFileRoundTrip) {

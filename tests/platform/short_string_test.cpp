@@ -21,6 +21,10 @@ TEST(ShortString, AssignAndAppendKeepTheFirstCharacters) {
   date += 'H';
   EXPECT_EQ(date.view(), "ABCDEF");
 
+  ShortString<25> name("JOHN DOE");
+  name.Assign(name.Sub(6, 3));
+  EXPECT_EQ(name.view(), "DOE");
+
   ShortString<255> joined = long_text + "more";
   EXPECT_EQ(joined.length(), 255);
   EXPECT_EQ((ShortString<12>("FILES") + ".LOG").view(), "FILES.LOG");
