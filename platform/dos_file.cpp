@@ -12,39 +12,48 @@
 #include <string>
 #include <utility>
 
+#include "platform/fault_injection.h"
 #include "platform/file_names.h"
 
 namespace {
 
 int HostOpen(const std::string& path, DosFile::Access access) {
+  if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   int flags = (access == DosFile::Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd;
   do {
     fd = open(path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) FaultNoteOpened(fd, path);
   return fd;
 }
 
 int HostCreate(const std::string& path) {
+  if (FaultOnPath(FaultKind::kCreate, path)) return -1;
   int fd;
   do {
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) FaultNoteOpened(fd, path);
   return fd;
 }
 
 bool HostRead(int fd, void* data, size_t size, size_t* got) {
+  if (FaultOnFile(FaultKind::kRead, fd)) return false;
   ssize_t n;
   do {
     n = read(fd, data, size);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return false;
   *got = static_cast<size_t>(n);
+  FaultNoteBytes(*got);
   return true;
 }
 
 // A short write is carried on until all is written or the disk says no.
 bool HostWrite(int fd, const void* data, size_t size) {
+  if (FaultOnFile(FaultKind::kWrite, fd)) return false;
+  FaultNoteBytes(size);
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = write(fd, bytes, size);
@@ -56,11 +65,15 @@ bool HostWrite(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool HostSeek(int fd, int64_t offset) { return offset >= 0 && lseek(fd, offset, SEEK_SET) >= 0; }
+bool HostSeek(int fd, int64_t offset) {
+  if (FaultOnFile(FaultKind::kSeek, fd)) return false;
+  return offset >= 0 && lseek(fd, offset, SEEK_SET) >= 0;
+}
 
 bool HostStat(int fd, struct stat* st) { return fstat(fd, st) == 0; }
 
 bool HostPosition(int fd, int64_t* offset) {
+  if (FaultOnFile(FaultKind::kPosition, fd)) return false;
   off_t at = lseek(fd, 0, SEEK_CUR);
   if (at < 0) return false;
   *offset = at;
@@ -69,7 +82,10 @@ bool HostPosition(int fd, int64_t* offset) {
 
 // The descriptor is gone after close even when it reports EINTR, so that is
 // not a failure and must not be retried.
-bool HostClose(int fd) { return close(fd) == 0 || errno == EINTR; }
+bool HostClose(int fd) {
+  FaultNoteClosed(fd);
+  return close(fd) == 0 || errno == EINTR;
+}
 
 // What DOS refuses to open: a directory, and a read-only file for writing.
 bool MayOpen(int fd, DosFile::Access access) {
@@ -127,7 +143,7 @@ bool DosFile::Seek(int64_t offset) { return fd_ >= 0 && HostSeek(fd_, offset); }
 
 bool DosFile::Size(int64_t* size) {
   struct stat st;
-  if (fd_ < 0 || !HostStat(fd_, &st)) return false;
+  if (fd_ < 0 || FaultOnFile(FaultKind::kSize, fd_) || !HostStat(fd_, &st)) return false;
   *size = st.st_size;
   return true;
 }
@@ -136,7 +152,7 @@ bool DosFile::Position(int64_t* offset) { return fd_ >= 0 && HostPosition(fd_, o
 
 bool DosFile::ModificationTime(FileTime* time) {
   struct stat st;
-  if (fd_ < 0 || !HostStat(fd_, &st)) return false;
+  if (fd_ < 0 || FaultOnFile(FaultKind::kTime, fd_) || !HostStat(fd_, &st)) return false;
   struct tm local;
   if (localtime_r(&st.st_mtime, &local) == nullptr) return false;
   time->year = local.tm_year + 1900;
@@ -148,7 +164,10 @@ bool DosFile::ModificationTime(FileTime* time) {
   return true;
 }
 
+// A close made to fail still gives the descriptor back, as a failing close does.
 bool DosFile::Close() {
   if (fd_ < 0) return false;
-  return HostClose(std::exchange(fd_, -1));
+  int fd = std::exchange(fd_, -1);
+  bool fail = FaultOnFile(FaultKind::kClose, fd);
+  return HostClose(fd) && !fail;
 }

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "platform/fault_injection.h"
+
 namespace {
 
 // The system calls of this file, one small function per kind.
@@ -91,6 +93,7 @@ bool IsReadOnly(std::string_view dos_name) {
 
 bool EraseFile(std::string_view dos_name) {
   std::string path = ResolveName(dos_name);
+  if (FaultOnPath(FaultKind::kDelete, path)) return false;
   struct stat st;
   if (!StatEntry(path, &st) || IsDirectory(st) || !OwnerMayWrite(st)) return false;
   return RemoveEntry(path);
