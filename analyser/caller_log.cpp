@@ -2,6 +2,7 @@
 #include "analyser/caller_log.h"
 
 #include "analyser/analysis_state.h"
+#include "analyser/log_copy.h"
 #include "analyser/support_routines.h"
 #include "platform/text_file.h"
 
@@ -35,7 +36,7 @@ void ScanCallerLog(int16_t count, TopTenTable& table) {
   bool ok = true;
   bool firstLine = true;
   TextReader log;
-  if (!log.Open(AnalysisState.callerLogName.view())) ok = false;
+  if (!OpenLog(&log, AnalysisState.callerLogName)) ok = false;
 
   while (!log.AtEnd() && ok) {
     ShortString<255> line;

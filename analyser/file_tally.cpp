@@ -3,6 +3,7 @@
 
 #include "analyser/analysis_state.h"
 #include "analyser/fatal_error.h"
+#include "analyser/log_copy.h"
 #include "analyser/run_files.h"
 #include "platform/text_file.h"
 
@@ -56,7 +57,7 @@ void TallyFileDownloads(const ShortString<255>& transferLogName) {
   bool ok = true;
   TextReader log;
   FileScratchFile scratch;
-  if (!log.Open(transferLogName.view())) ok = false;
+  if (!OpenLog(&log, transferLogName)) ok = false;
   if (!scratch.records.Create(kFileScratchName)) ok = false;
 
   while (!log.AtEnd() && ok) {

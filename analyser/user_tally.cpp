@@ -5,6 +5,7 @@
 #include "analyser/analysis_phases.h"
 #include "analyser/analysis_state.h"
 #include "analyser/fatal_error.h"
+#include "analyser/log_copy.h"
 #include "analyser/run_files.h"
 #include "console/console.h"
 #include "platform/text_file.h"
@@ -66,7 +67,7 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   bool ok = true;
   TextReader log;
   UserScratchFiles files;
-  if (!log.Open(transferLogName.view())) ok = false;
+  if (!OpenLog(&log, transferLogName)) ok = false;
   if (!files.uploads.Create(kUploadScratchName)) ok = false;
   if (!files.downloads.Create(kDownloadScratchName)) ok = false;
 
