@@ -4,6 +4,7 @@
 
 #include "analyser/analysis_phases.h"
 #include "analyser/analysis_state.h"
+#include "analyser/board_lock.h"
 #include "analyser/fatal_error.h"
 #include "analyser/log_copy.h"
 #include "analyser/run_files.h"
@@ -64,6 +65,8 @@ void UpsertUserTally(UserTally* working, UserScratchFiles* files, bool* ok) {
 
 void TallyUserTransfers(const ShortString<255>& transferLogName) {
   WriteLine("Sorting log-file information ....");
+  // Before the first scratch file is made: a second run waits here.
+  if (!LockBoardDirectory()) FatalError("Could not create temporary files !");
   bool ok = true;
   TextReader log;
   UserScratchFiles files;
