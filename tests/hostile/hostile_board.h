@@ -1,0 +1,83 @@
+// Runs of KW_TALLY on hostile board directories: the logs written into a
+// fresh directory, the built program run there with no arguments, and what
+// the run wrote, to be held against the reference model.
+#ifndef KW_TESTS_HOSTILE_HOSTILE_BOARD_H_
+#define KW_TESTS_HOSTILE_HOSTILE_BOARD_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tests/analyser/tally_fixture.h"
+#include "tests/hostile/reference_model.h"
+#include "tests/support/test_support.h"
+
+namespace hostile {
+
+using reference_model::Board;
+using reference_model::Reports;
+
+inline void WriteBoard(const TempDir& dir, const Board& board) {
+  WriteFile(dir.File("FILES.LOG"), board.transferLog);
+  if (board.hasCallerLog) WriteFile(dir.File("ACTIVITY.LOG"), board.callerLog);
+}
+
+inline Reports ReportsIn(const TempDir& dir) {
+  return {tally_fixture::Contents(dir, "KW_UP10.TXT"), tally_fixture::Contents(dir, "KW_DN10.TXT"),
+          tally_fixture::Contents(dir, "KW_DNFIL.TXT")};
+}
+
+// A finished run: exit code 0, every progress line and the closing line and
+// nothing else on the console (a sanitizer report would show there), the
+// reports as the model has them, and no scratch file left behind.
+inline void ExpectReportsAsModelled(const TempDir& dir, const Board& expected) {
+  tally_fixture::TallyRun run = tally_fixture::RunTallyIn(dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console, tally_fixture::kFinishedRun);
+  Reports want = reference_model::Analyse(expected);
+  Reports got = ReportsIn(dir);
+  EXPECT_EQ(got.upload, want.upload);
+  EXPECT_EQ(got.download, want.download);
+  EXPECT_EQ(got.files, want.files);
+  for (const char* scratch : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
+    EXPECT_FALSE(PathExists(dir.File(scratch))) << scratch;
+  }
+}
+
+// Seeded, so that a failure can be run again as it was.
+class Bytes {
+ public:
+  explicit Bytes(uint32_t seed) : random_(seed) {}
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  char Any() { return static_cast<char>(Below(256)); }
+  // Any byte that neither ends a line nor the text.
+  char InLine() {
+    for (;;) {
+      char c = Any();
+      if (c != '\r' && c != '\n' && c != '\x1A') return c;
+    }
+  }
+  std::string Run(size_t size, bool withCtrlZ) {
+    std::string text(size, '\0');
+    for (char& c : text) {
+      c = Any();
+      if (!withCtrlZ && c == '\x1A') c = '\x1B';
+    }
+    return text;
+  }
+  std::string InLineRun(size_t size) {
+    std::string text(size, '\0');
+    for (char& c : text) c = InLine();
+    return text;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+}  // namespace hostile
+
+#endif  // KW_TESTS_HOSTILE_HOSTILE_BOARD_H_
