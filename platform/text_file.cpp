@@ -2,22 +2,27 @@
 // line up to CR, LF or Ctrl-Z straight out of the buffer, so a scan costs one
 // read(2) per buffer, not per line; a CR LF that the buffer boundary splits
 // is joined by remembering the CR until the next byte is known.
+//
+// The line ends are found with memchr, one search per kind of byte. Each
+// search remembers where it found its byte (or that the buffer holds none),
+// and searches again only once the reader has passed that place, so every
+// byte of the buffer is looked at once per kind, however the kinds mix.
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
-
 }  // namespace
 
 void TextReader::Reset() {
   start_ = 0;
   end_ = 0;
+  ForgetLineEnds();
   physical_end_ = false;
   ctrl_z_ = false;
   failed_ = false;
@@ -30,10 +35,25 @@ bool TextReader::Open(std::string_view dos_name) {
   return file_.OpenExisting(dos_name, DosFile::Access::kRead);
 }
 
+void TextReader::ForgetLineEnds() { next_cr_ = next_lf_ = next_ctrl_z_ = kNotSearched; }
+
+size_t TextReader::Next(char byte, size_t* found) {
+  if (*found == kNotSearched || *found < start_) {
+    const void* at = std::memchr(buffer_.data() + start_, byte, end_ - start_);
+    *found = at ? static_cast<size_t>(static_cast<const char*>(at) - buffer_.data()) : end_;
+  }
+  return *found;
+}
+
+size_t TextReader::NextLineEnd() {
+  return std::min({Next('\r', &next_cr_), Next('\n', &next_lf_), Next(kCtrlZ, &next_ctrl_z_)});
+}
+
 bool TextReader::Fill() {
   size_t got = 0;
   start_ = 0;
   end_ = 0;
+  ForgetLineEnds();
   if (!file_.Read(buffer_.data(), buffer_.size(), &got)) {
     failed_ = true;
     return false;
@@ -65,15 +85,13 @@ bool TextReader::ReadLine(ShortString<255>* line) {
   line->Assign({});
   if (!file_.is_open() || !SkipPendingLf()) return false;
   while (HaveByte()) {
-    const char* begin = buffer_.data() + start_;
-    const char* end = buffer_.data() + end_;
-    const char* stop = std::find_if(begin, end, EndsLineOrText);
-    *line += std::string_view(begin, static_cast<size_t>(stop - begin));  // keeps the first 255
-    start_ = static_cast<size_t>(stop - buffer_.data());
-    if (stop == end) continue;
-    if (*stop == kCtrlZ) break;  // the text ends here; the next test sees it
+    size_t stop = NextLineEnd();
+    *line += std::string_view(buffer_.data() + start_, stop - start_);  // keeps the first 255
+    start_ = stop;
+    if (stop == end_) continue;
+    if (buffer_[stop] == kCtrlZ) break;  // the text ends here; the next test sees it
     ++start_;
-    pending_lf_ = *stop == '\r';
+    pending_lf_ = buffer_[stop] == '\r';
     return true;
   }
   return !failed_;
