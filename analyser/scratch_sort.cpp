@@ -17,6 +17,13 @@ void ScratchSort::Complete(bool* ok) {
   Store(ok);
 }
 
+void ScratchSort::CompleteAfterFailedClose(std::string_view name) {
+  if (!begun_ || sort_.complete() || !file_->Open(name)) return;
+  bool ignored = true;
+  Complete(&ignored);
+  file_->Close();
+}
+
 void ScratchSort::Load(int32_t count, bool* ok) {
   records_.assign(static_cast<size_t>(count), RecordBytes{});
   if (!file_->Seek(0)) *ok = false;

@@ -10,6 +10,7 @@
 #define KW_ANALYSER_SCRATCH_SORT_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "analyser/exchange_sort.h"
@@ -24,6 +25,11 @@ class ScratchSort {
   void Begin(int32_t count, int32_t places, bool* ok);
   // Finishes a begun sort and writes it back; does nothing otherwise.
   void Complete(bool* ok);
+  // After the file's Close failed: the write-back that came before it left
+  // only the places sorted so far, so the file is opened again under its
+  // name and the finished sort written into it. Nothing is reported, since
+  // the phase has failed already.
+  void CompleteAfterFailedClose(std::string_view name);
   bool begun() const { return begun_; }
 
  private:

@@ -81,7 +81,9 @@ class TopFilesReport {
   void CloseFiles() {
     Tested(report_.Close());
     if (!ok_) sort_.Complete(&ok_);
-    Tested(scratch_.Close());
+    bool closed = scratch_.Close();
+    if (!closed) sort_.CompleteAfterFailedClose(kFileScratchName);
+    Tested(closed);
   }
 
   bool ok_ = true;

@@ -119,7 +119,9 @@ class TopTenReport {
   void CloseFiles() {
     Tested(report_.Close());
     if (!ok_) sort_.Complete(&ok_);
-    Tested(scratch_.Close());
+    bool closed = scratch_.Close();
+    if (!closed) sort_.CompleteAfterFailedClose(mode_.scratchName);
+    Tested(closed);
     trace_.Close();
   }
 
