@@ -1,0 +1,327 @@
+// Every file operation of a complete run made to fail, one at a time, in the
+// seam build: the run ends with exactly the message of the phase whose
+// operation failed and exit code 1, or, where the design ignores the failure
+// (deleting a scratch file, the caller-log scan), ends normally with the
+// reports it defines; it never crashes and never reports success with a
+// wrong report, and it leaves the files the failed phase leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/faults/faults_fixture.h"
+
+namespace {
+
+using namespace faults_fixture;
+
+// The board: groups of equal transfer lines, in log order.
+struct Transfers {
+  char type;
+  const char* file;
+  std::string user;
+  int times;
+};
+
+std::vector<Transfers> Board() {
+  std::vector<Transfers> board;
+  // Thirteen uploaders, so that the upload sort fixes ten places of more.
+  for (int u = 1; u <= 13; ++u) {
+    board.push_back({'U', "UP.ZIP", std::string(u < 10 ? "U0" : "U") + std::to_string(u), u});
+  }
+  // Twenty files with tied counts, so that the files sort fixes fifteen places of more.
+  const int downloads[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4};
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> names;
+    for (int f = 1; f <= 20; ++f) names.push_back(std::string(f < 10 ? "F0" : "F") + std::to_string(f) + ".ZIP");
+    return names;
+  }();
+  for (int f = 0; f < 20; ++f) board.push_back({'D', files[f].c_str(), f % 3 == 0 ? "DL" : "DM", downloads[f]});
+  board.push_back({'D', "F01.ZIP", "SYSOP", 4});
+  board.push_back({'D', "F02.ZIP", "U07", 2});
+  return board;
+}
+
+std::string TransferLog() {
+  std::string log;
+  for (const Transfers& t : Board()) log += Repeat(t.times, Transfer(t.type, t.file, t.user));
+  return log;
+}
+
+// Long enough that each reading of it takes several reads of the file.
+std::string CallerLog() {
+  const char* callers[] = {"U13", "DL", "U12", "SYSOP", "DM", "NEWBIE", "U01"};
+  std::string log;
+  for (int i = 0; i < 6000; ++i) log += Call(callers[i % 7], i % 11 == 0 ? '*' : ' ');
+  return log;
+}
+
+// Names and one count of records in order, as ScratchKeys lists them.
+using Keys = std::vector<std::pair<std::string, int>>;
+
+std::string Listing(const Keys& keys) {
+  std::string text;
+  for (const auto& [name, count] : keys) text += name + "(" + std::to_string(count) + ") ";
+  return text;
+}
+
+// The scratch files' defined order: first appearance in the log.
+Keys UserTallies(bool uploads) {
+  Keys keys;
+  for (const Transfers& t : Board()) {
+    if (t.user == "SYSOP") continue;
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == t.user; });
+    if (it == keys.end()) it = keys.insert(keys.end(), {t.user, 0});
+    if ((t.type == 'U') == uploads) it->second += t.times;
+  }
+  return keys;
+}
+
+Keys FileTallies() {
+  Keys keys;
+  for (const Transfers& t : Board()) {
+    if (t.user == "SYSOP" || t.type != 'D') continue;
+    std::string name = t.file;
+    name.resize(12, ' ');
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == name; });
+    if (it == keys.end()) it = keys.insert(keys.end(), {name, 0});
+    it->second += t.times;
+  }
+  return keys;
+}
+
+// The reports' exchange sort, plainly: place i takes every larger key after it.
+Keys ExchangeSorted(Keys keys) {
+  for (size_t i = 0; i + 1 < keys.size(); ++i) {
+    for (size_t j = i + 1; j < keys.size(); ++j) {
+      if (keys[i].second < keys[j].second) std::swap(keys[i], keys[j]);
+    }
+  }
+  return keys;
+}
+
+// One line of the seam's call trace.
+struct Call {
+  std::string kind;
+  long n = 0;
+  size_t bytes = 0;
+  bool failed = false;
+  std::string path;
+  std::string Fault() const { return kind + ":" + std::to_string(n); }
+};
+
+std::vector<Call> ReadTrace(const std::string& path) {
+  std::vector<Call> calls;
+  std::istringstream in(ReadFile(path));
+  std::string state;
+  Call call;
+  while (in >> call.kind >> call.n >> call.bytes >> state >> call.path) {
+    call.failed = state == "FAILED";
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+enum Phase { kUserPass, kUploadReport, kDownloadReport, kFilePass, kFilesReport };
+
+const char* const kPhaseMessages[] = {"Could not create temporary files !", "Could not create upload statistics !",
+                                      "Could not create download statistics !", "Could not create temporary file !",
+                                      "Could not create file statistics !"};
+const std::string kProgress[] = {kSorting, kUploadStats, kDownloadStats, kFileStats, ""};
+
+// Each phase begins with the opening of its first file.
+std::vector<Phase> PhasesOf(const std::vector<Call>& calls) {
+  std::vector<Phase> phases;
+  Phase phase = kUserPass;
+  for (const Call& call : calls) {
+    if (call.kind == "open" && call.path == "KW_UP.TMP") phase = kUploadReport;
+    if (call.kind == "open" && call.path == "KW_DN.TMP") phase = kDownloadReport;
+    if (call.kind == "open" && call.path == "FILES.LOG" && phase == kDownloadReport) phase = kFilePass;
+    if (call.kind == "open" && call.path == "KW_STAT.TMP") phase = kFilesReport;
+    phases.push_back(phase);
+  }
+  return phases;
+}
+
+class FaultSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    transferLog_ = TransferLog();
+    callerLog_ = CallerLog();
+    TempDir dir;
+    MakeBoard(dir, callerLog_);
+    Outcome clean = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
+                                           {"KW_FAULT_TRACE=" + trace_.File("clean"),
+                                            "KW_FAULT_COUNTS=" + trace_.File("counts")}));
+    ASSERT_EQ(clean.exitCode, 0) << clean.console;
+    ASSERT_EQ(clean.console, kFinishedRun);
+    reference_ = ReportsIn(dir);
+    calls_ = ReadTrace(trace_.File("clean"));
+    phases_ = PhasesOf(calls_);
+    ASSERT_EQ(ReportsOfDeliveredProgram(callerLog_), reference_) << "the seam build reports like KW_TALLY";
+  }
+
+  void MakeBoard(const TempDir& dir, const std::string& callerLog) const {
+    WriteFile(dir.File("FILES.LOG"), transferLog_);
+    WriteFile(dir.File("ACTIVITY.LOG"), callerLog);
+  }
+
+  Reports ReportsOfDeliveredProgram(const std::string& callerLog) const {
+    TempDir dir;
+    MakeBoard(dir, callerLog);
+    RunProgramWith(TallyIn(dir));
+    return ReportsIn(dir);
+  }
+
+  // The reports of a run whose caller log held only the complete lines of
+  // the bytes its reading got before the fault.
+  Reports ReportsWithCallerLogCut(size_t bytes) {
+    std::string got = callerLog_.substr(0, bytes);
+    size_t end = got.find_last_of("\r\n");
+    std::string cut = end == std::string::npos ? "" : got.substr(0, end + 1);
+    auto known = cut_reports_.find(cut.size());
+    if (known == cut_reports_.end()) known = cut_reports_.emplace(cut.size(), ReportsOfDeliveredProgram(cut)).first;
+    return known->second;
+  }
+
+  // The caller-log bytes that the reading of call i had got before it.
+  size_t CallerLogBytesBefore(size_t i) const {
+    if (calls_[i].kind == "close") return callerLog_.size();
+    size_t bytes = 0;
+    for (size_t k = 0; k < i; ++k) {
+      if (phases_[k] == phases_[i] && calls_[k].path == "ACTIVITY.LOG" && calls_[k].kind == "read") {
+        bytes += calls_[k].bytes;
+      }
+    }
+    return bytes;
+  }
+
+  void ExpectScratch(const TempDir& dir, const char* name, const Keys& keys, int nameOffset) {
+    EXPECT_EQ(ScratchKeys(dir, name, nameOffset, name == std::string("KW_UP.TMP") ? 52 : 56), Listing(keys)) << name;
+  }
+
+  // A failed phase's leftovers. The scratch file of a failed report is left
+  // fully sorted once its sort began, even when the fault struck its own
+  // writing back or closing; a fault before the sort (reading the scratch
+  // file in, or for a top-ten report creating the report) leaves it as the
+  // tally wrote it.
+  void ExpectLeftovers(const TempDir& dir, const Call& fault, Phase phase) {
+    auto touches = [&](const char* path, std::initializer_list<const char*> kinds) {
+      return fault.path == path && std::find(kinds.begin(), kinds.end(), fault.kind) != kinds.end();
+    };
+    const Keys uploads = UserTallies(true);
+    const Keys downloads = UserTallies(false);
+    switch (phase) {
+      case kUserPass:
+        EXPECT_EQ(ReportsIn(dir), (Reports{"<none>", "<none>", "<none>"}));
+        EXPECT_EQ(PathExists(dir.File("KW_UP.TMP")), !touches("KW_UP.TMP", {"create"}));
+        EXPECT_EQ(PathExists(dir.File("KW_DN.TMP")), !touches("KW_DN.TMP", {"create"}));
+        break;
+      case kUploadReport: {
+        bool unsorted = touches("KW_UP.TMP", {"open", "size", "read"}) ||
+                        touches("KW_UP10.TXT", {"create"});
+        ExpectScratch(dir, "KW_UP.TMP", unsorted ? uploads : ExchangeSorted(uploads), 26);
+        ExpectScratch(dir, "KW_DN.TMP", downloads, 26);
+        EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), "<none>");
+        EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), "<none>");
+        break;
+      }
+      case kDownloadReport: {
+        bool unsorted = touches("KW_DN.TMP", {"open", "size", "read"}) ||
+                        touches("KW_DN10.TXT", {"create"});
+        EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), reference_.uploads);
+        EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
+        ExpectScratch(dir, "KW_DN.TMP", unsorted ? downloads : ExchangeSorted(downloads), 26);
+        EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), "<none>");
+        break;
+      }
+      case kFilePass:
+        EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), reference_.uploads);
+        EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), reference_.downloads);
+        EXPECT_EQ(PathExists(dir.File("KW_STAT.TMP")), !touches("KW_STAT.TMP", {"create"}));
+        EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), "<none>");
+        break;
+      case kFilesReport: {
+        bool unsorted = touches("KW_STAT.TMP", {"open", "size", "read"});
+        EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), reference_.uploads);
+        EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), reference_.downloads);
+        EXPECT_EQ(ScratchKeys(dir, "KW_STAT.TMP", 13, 56), Listing(unsorted ? FileTallies() : ExchangeSorted(FileTallies())));
+        break;
+      }
+    }
+  }
+
+  std::string transferLog_;
+  std::string callerLog_;
+  TempDir trace_;
+  Reports reference_;
+  std::vector<Call> calls_;
+  std::vector<Phase> phases_;
+  std::map<size_t, Reports> cut_reports_;
+};
+
+TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
+  // Every kind of operation that a run makes is among the calls swept.
+  std::map<std::string, long> counts;
+  std::istringstream in(ReadFile(trace_.File("counts")));
+  std::string kind;
+  long count;
+  while (in >> kind >> count) counts[kind] = count;
+  for (const char* made : {"open", "create", "read", "write", "seek", "size", "close", "delete"}) {
+    EXPECT_GT(counts[made], 0) << made;
+    EXPECT_EQ(counts[made], std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.kind == made; }));
+  }
+  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }), 4)
+      << "each scan of the caller log takes several reads";
+
+  int failing = 0, ignored = 0;
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const Call& call = calls_[i];
+    Phase phase = phases_[i];
+    SCOPED_TRACE(call.Fault() + " on " + call.path + " in phase " + std::to_string(phase));
+    TempDir dir;
+    MakeBoard(dir, callerLog_);
+    Outcome run = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
+                                         {"KW_FAULT=" + call.Fault(), "KW_FAULT_TRACE=" + trace_.File("faulty")}));
+    ASSERT_EQ(run.signal, 0) << run.console;
+
+    // The run met the same calls up to the one made to fail.
+    std::vector<Call> met = ReadTrace(trace_.File("faulty"));
+    ASSERT_GT(met.size(), i);
+    EXPECT_TRUE(met[i].failed && met[i].kind == call.kind && met[i].path == call.path);
+    EXPECT_EQ(std::count_if(met.begin(), met.end(), [](const Call& c) { return c.failed; }), 1);
+
+    bool callerScan = call.path == "ACTIVITY.LOG";
+    bool erase = call.kind == "delete";
+    if (callerScan || erase) {
+      ++ignored;
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.console, kFinishedRun);
+      Reports expected = reference_;
+      if (callerScan) {
+        Reports cut = ReportsWithCallerLogCut(CallerLogBytesBefore(i));
+        if (phase == kUploadReport) expected.uploads = cut.uploads;
+        if (phase == kDownloadReport) expected.downloads = cut.downloads;
+      }
+      EXPECT_EQ(ReportsIn(dir), expected);
+      if (erase && call.path != "DEBUG") {
+        EXPECT_TRUE(PathExists(dir.File(call.path))) << "kept when its deletion failed";
+      }
+      continue;
+    }
+    ++failing;
+    std::string console;
+    for (int p = kUserPass; p <= phase; ++p) console += kProgress[p];
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, console + ErrorLines(kPhaseMessages[phase]));
+    ExpectLeftovers(dir, call, phase);
+  }
+  RecordProperty("failing", failing);
+  RecordProperty("ignored", ignored);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Running the programs the way the fault tests need: with extra environment
+// settings for the seam build, a file-size limit, standard input from a
+// given descriptor, and without waiting, so that a test can watch two runs at
+// once. Also the call trace of the seam build, read back.
+#ifndef KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
+#define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/analyser/tally_fixture.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace faults_fixture {
+
+using namespace tally_fixture;
+
+struct Launch {
+  std::string program = KW_TALLY_PATH;
+  std::vector<std::string> args;
+  std::string directory;
+  std::vector<std::string> environment;  // "NAME=value", added to the test's own
+  long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  int input = -1;                        // standard input; /dev/null when -1
+};
+
+inline Launch TallyIn(const TempDir& dir, const std::string& program = KW_TALLY_PATH,
+                      const std::vector<std::string>& environment = {}) {
+  Launch launch;
+  launch.program = program;
+  launch.directory = dir.path();
+  launch.environment = environment;
+  return launch;
+}
+
+struct Outcome {
+  int exitCode = -1;  // -1 when it did not end normally (or not within the bound)
+  int signal = 0;
+  std::string banner;   // the output before the first progress line
+  std::string console;  // from the first progress line on
+};
+
+inline int MillisecondsLeft(std::chrono::steady_clock::time_point end) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// One program run in a child process, watched while it runs.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_fd_ >= 0) close(output_fd_);
+  }
+
+  bool Start(const Launch& launch) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    env.insert(env.end(), launch.environment.begin(), launch.environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = launch.args;
+    std::string program = launch.program;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      int input = launch.input >= 0 ? launch.input : open("/dev/null", O_RDONLY);
+      dup2(input, 0);
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      if (launch.fileSizeLimit >= 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        struct rlimit limit = {static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (chdir(launch.directory.c_str()) != 0) _exit(127);
+      execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    close(out[1]);
+    output_fd_ = out[0];
+    fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+    return true;
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // What the program has written so far.
+  const std::string& Output() {
+    Drain();
+    return output_;
+  }
+
+  // Polls until the output holds the text, for at most the bound.
+  bool WaitForOutput(const std::string& text, int bound_ms = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+    while (Output().find(text) == std::string::npos) {
+      if (MillisecondsLeft(end) == 0 || !Running()) return Output().find(text) != std::string::npos;
+      WaitForData(std::min(MillisecondsLeft(end), 50));
+    }
+    return true;
+  }
+
+  bool Running() {
+    if (ended_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    Ended(status);
+    return false;
+  }
+
+  // True when the program is still running after the whole bound.
+  bool StaysRunningFor(int bound_ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+    while (MillisecondsLeft(end) > 0) {
+      if (!Running()) return false;
+      WaitForData(std::min(MillisecondsLeft(end), 20));
+      Drain();
+    }
+    return Running();
+  }
+
+  // Waits for the end (killing the program after the bound) and splits the output.
+  Outcome Wait(int bound_ms = 60000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+    while (Running() && MillisecondsLeft(end) > 0) {
+      WaitForData(std::min(MillisecondsLeft(end), 50));
+      Drain();
+    }
+    if (Running()) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      ended_ = true;
+      outcome_ = Outcome();
+    }
+    Drain();
+    Outcome outcome = outcome_;
+    size_t progress = output_.find(kSorting);
+    if (progress == std::string::npos) progress = 0;
+    outcome.banner = output_.substr(0, progress);
+    outcome.console = output_.substr(progress);
+    return outcome;
+  }
+
+ private:
+  void WaitForData(int ms) {
+    struct pollfd p = {output_fd_, POLLIN, 0};
+    poll(&p, 1, ms);
+  }
+
+  void Drain() {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(output_fd_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<size_t>(n));
+  }
+
+  void Ended(int status) {
+    ended_ = true;
+    if (WIFEXITED(status)) outcome_.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome_.signal = WTERMSIG(status);
+  }
+
+  pid_t pid_ = -1;
+  int output_fd_ = -1;
+  bool ended_ = false;
+  std::string output_;
+  Outcome outcome_;
+};
+
+inline Outcome RunProgramWith(const Launch& launch, int bound_ms = 60000) {
+  Child child;
+  if (!child.Start(launch)) return Outcome();
+  return child.Wait(bound_ms);
+}
+
+// The three reports of a board directory, "<none>" for a missing one.
+struct Reports {
+  std::string uploads, downloads, files;
+  bool operator==(const Reports&) const = default;
+};
+
+inline Reports ReportsIn(const TempDir& dir) {
+  return {Contents(dir, "KW_UP10.TXT"), Contents(dir, "KW_DN10.TXT"), Contents(dir, "KW_DNFIL.TXT")};
+}
+
+// A file whose writes all fail: a link to the full device, where there is one.
+inline bool MakeFull(const TempDir& dir, const std::string& name) {
+  return PathExists("/dev/full") && symlink("/dev/full", dir.File(name).c_str()) == 0;
+}
+
+}  // namespace faults_fixture
+
+#endif  // KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
