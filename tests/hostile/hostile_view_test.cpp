@@ -1,0 +1,177 @@
+// KW_VIEW showing reports that hold every byte value, and the reports
+// KW_TALLY wrote from hostile names: every byte is drawn as its glyph where
+// the DOS screen puts it, the bell only rings, a backspace only moves the
+// cursor, and nothing the terminal is sent acts on it beyond what the
+// viewer's own drawing asks for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "console/cp865_glyphs.h"
+#include "tests/analyser/tally_fixture.h"
+#include "tests/hostile/reference_model.h"
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+using tally_fixture::Call;
+using tally_fixture::Repeat;
+using tally_fixture::Transfer;
+
+// The report page as the DOS console draws it: the lines from (1,1) in
+// cyan, an 80-column row full moving on to the next row, an empty line, then
+// the prompt in yellow. Pages here fit the screen without scrolling.
+struct Page {
+  ExpectedScreen screen;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+};
+
+Page PageOf(const std::string& report) {
+  Page page;
+  int column = 1;
+  int row = 1;
+  auto lineFeed = [&] {
+    ++row;
+    EXPECT_LE(row, 25) << "the page would scroll";
+  };
+  for (const std::string& line : reference_model::TextLines(report)) {
+    for (char c : line) {
+      unsigned char byte = static_cast<unsigned char>(c);
+      if (byte == 7) continue;  // the bell only sounds
+      if (byte == 8) {
+        if (column > 1) --column;
+        continue;
+      }
+      std::string glyph;
+      AppendGlyphUtf8(byte, &glyph);
+      page.screen.Put(column, row, glyph, kCyan);
+      if (++column > 80) {
+        column = 1;
+        lineFeed();
+      }
+    }
+    column = 1;
+    lineFeed();
+  }
+  lineFeed();  // the empty line
+  page.screen.Put(1, row, kPrompt, kYellow);
+  page.cursorColumn = 32;
+  page.cursorRow = row;
+  return page;
+}
+
+// What the viewer sent the terminal, less its own drawing (cursor
+// positions, clearing, colours, the scroll of the last row and the restore),
+// must hold no control but the bells of the data: no other C0 byte, no
+// escape, and, decoded as UTF-8, no C1 control.
+::testing::AssertionResult OnlyGlyphsAndBells(const std::string& output, int bells) {
+  int rung = 0;
+  size_t i = 0;
+  while (i < output.size()) {
+    unsigned char c = static_cast<unsigned char>(output[i]);
+    if (c == 0x1B) {
+      size_t end = i + 1;
+      if (end < output.size() && output[end] == '[') {
+        ++end;
+        while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) ||
+                                       output[end] == ';' || output[end] == '?')) {
+          ++end;
+        }
+        if (end >= output.size() || std::string("HJmrh").find(output[end]) == std::string::npos) {
+          return ::testing::AssertionFailure() << "a sequence the viewer does not draw with at " << i;
+        }
+      } else if (end >= output.size() || std::string("78D").find(output[end]) == std::string::npos) {
+        return ::testing::AssertionFailure() << "an escape the viewer does not draw with at " << i;
+      }
+      i = end + 1;
+    } else if (c == 0x07) {
+      ++rung;
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      return ::testing::AssertionFailure() << "control byte " << int(c) << " at " << i;
+    } else if (c >= 0x80) {
+      size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+      if (length == 0 || i + length > output.size()) {
+        return ::testing::AssertionFailure() << "not UTF-8 at " << i;
+      }
+      if (c == 0xC2 && static_cast<unsigned char>(output[i + 1]) < 0xA0) {
+        return ::testing::AssertionFailure() << "a C1 control at " << i;
+      }
+      i += length;
+    } else {
+      ++i;
+    }
+  }
+  if (rung != bells) return ::testing::AssertionFailure() << rung << " bells, not " << bells;
+  return ::testing::AssertionSuccess();
+}
+
+using HostileView = ViewerTest;
+
+TEST_F(HostileView, AReportOfEveryByteValueShowsEachAsItsGlyph) {
+  WriteReports();
+  // Four rows of 64 byte values; CR, LF and Ctrl-Z end lines and the text, so
+  // they stand where they do that, and the bell and the backspace where they
+  // act between glyphs.
+  std::string report;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 7 && b != 8 && b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
+    if (b % 64 == 63) report += "\r\n";
+  }
+  report += "bell[\x07] back[x\x08y]\r\n" "lone CR\r" "lone LF\n" "end\x1A" "not shown\r\n";
+  WriteFile(dir_.File("KW_DNFIL.TXT"), report);
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  Page page = PageOf(report);
+  ASSERT_TRUE(Press("f", page.screen));
+  EXPECT_TRUE(CursorAt(page.cursorColumn, page.cursorRow));
+  EXPECT_TRUE(OnlyGlyphsAndBells(tmux_.Output(), 1));
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+TEST_F(HostileView, TheReportsOfHostileNamesShowAsTheirGlyphs) {
+  // Names that would clear the screen, set the title, ring, move the cursor,
+  // reset the terminal or shift its character set if their bytes were sent.
+  const std::vector<std::string> names = {
+      "\x1B[2J\x1B[H", "\x9B" "2J\x9B" "H", "\x1B]0;pwned\x07", "\x07\x07\x07" "bell", "back\x08\x08\x08\x08",
+      "\x1B" "c reset",  "\x0E\x0F shift", std::string("\0nul\0", 5), "\x7F\x80\x81\x9F\xA0\xFF", "\x1B[31mred"};
+  std::string transfers;
+  std::string calls;
+  for (size_t i = 0; i < names.size(); ++i) {
+    transfers += Repeat(static_cast<int>(i) + 1, Transfer('D', names[i], names[i])) +
+                 Repeat(10 - static_cast<int>(i), Transfer('U', names[i], names[i]));
+    calls += Call(names[i]);
+  }
+  WriteFile(dir_.File("FILES.LOG"), transfers);
+  WriteFile(dir_.File("ACTIVITY.LOG"), calls);
+  ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, dir_.path()).exit_code, 0);
+  SetTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58);
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  struct Entry {
+    const char* key;
+    const char* report;
+  };
+  int bells = 0;
+  for (const Entry& entry : {Entry{"d", "KW_DN10.TXT"}, Entry{"u", "KW_UP10.TXT"}, Entry{"f", "KW_DNFIL.TXT"}}) {
+    SCOPED_TRACE(entry.report);
+    std::string report = ReadFile(dir_.File(entry.report));
+    ASSERT_NE(report.find("\x1B[2J"), std::string::npos) << "the names are in the report";
+    bells += static_cast<int>(std::count(report.begin(), report.end(), '\a'));
+    Page page = PageOf(report);
+    ASSERT_TRUE(Press(entry.key, page.screen));
+    EXPECT_TRUE(CursorAt(page.cursorColumn, page.cursorRow));
+    ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+  }
+  EXPECT_TRUE(OnlyGlyphsAndBells(tmux_.Output(), bells));
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+}  // namespace
