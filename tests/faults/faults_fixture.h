@@ -31,7 +31,7 @@ struct Launch {
   std::string program = KW_TALLY_PATH;
   std::vector<std::string> args;
   std::string directory;
-  std::vector<std::string> environment;  // "NAME=value", added to the test's own
+  std::vector<std::string> environment;  // "NAME=value", in place of the test's own
   long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   int input = -1;                        // standard input; /dev/null when -1
 };
@@ -74,9 +74,14 @@ class Child {
   bool Start(const Launch& launch) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    env.insert(env.end(), launch.environment.begin(), launch.environment.end());
+    std::vector<std::string> env = launch.environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string entry(*e);
+      std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& own : launch.environment) replaced = replaced || own.rfind(name, 0) == 0;
+      if (!replaced) env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
