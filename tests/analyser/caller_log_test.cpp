@@ -53,6 +53,18 @@ TEST_F(CallerLogScan, CallsNewUsersAndPrefixMatches) {
   EXPECT_EQ(table.Entry(5).calls, 0) << "the entry's trailing blank must stand in the line";
 }
 
+TEST_F(CallerLogScan, LongNamesAreComparedToTheirLastCharacter) {
+  const std::string z25(25, 'Z');
+  TopTenTable table = Table({"KARI NORDMANN", "KARI NORDMANX", "KARI NOR", z25});
+  Scan(Call("Kari Nordmann") + Call("KARI NORDMAN") + Call("KARI NORDMANNSEN") + Call(std::string(25, 'z')) +
+           Call(std::string(24, 'Z')),
+       &table);
+  EXPECT_EQ(table.Entry(1).calls, 2) << "not the line that ends one character short";
+  EXPECT_EQ(table.Entry(2).calls, 0) << "differs in the last character only";
+  EXPECT_EQ(table.Entry(3).calls, 3) << "eight characters, all three KARI NOR... lines";
+  EXPECT_EQ(table.Entry(4).calls, 1) << "a name of 25 characters, upper-cased";
+}
+
 TEST_F(CallerLogScan, StampComesFromTheFirstLineOnlyAndScansRepeat) {
   TopTenTable table = Table({"BOB"});
   const std::string log = "  920314 0x\r\n" + Call("BOB", ' ', "930101 1200");
