@@ -20,6 +20,7 @@ bool LockBoardDirectory() {
   if (held_fd >= 0) return true;
   int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  WriteText({});  // a Ctrl-Break that came before the wait ends the run now
   while (flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {
       close(fd);
