@@ -5,11 +5,8 @@
 // and a copy that cannot be made is a failed reading of that log.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/faults/faults_fixture.h"
@@ -33,50 +30,6 @@ std::string CallerLog() {
   for (int i = 0; i < 4000; ++i) log += Call("USER" + std::to_string(i % 19), i % 13 == 0 ? '*' : ' ');
   return log;
 }
-
-// A process that writes the bytes into a pipe, or into a FIFO once a reader
-// opens it.
-class Writer {
- public:
-  static Writer IntoFifo(const std::string& path, const std::string& bytes) {
-    mkfifo(path.c_str(), 0600);
-    return Writer(path, -1, bytes);
-  }
-  static Writer IntoPipe(const std::string& bytes) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return Writer("", -1, "");
-    Writer writer("", fds[1], bytes);
-    close(fds[1]);
-    writer.read_fd_ = fds[0];
-    return writer;
-  }
-  Writer(Writer&& other) noexcept : pid_(std::exchange(other.pid_, -1)), read_fd_(std::exchange(other.read_fd_, -1)) {}
-  ~Writer() {
-    if (read_fd_ >= 0) close(read_fd_);
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);  // one that was never read from is still waiting
-    waitpid(pid_, nullptr, 0);
-  }
-  // The pipe's reading end, for the run's standard input.
-  int read_fd() const { return read_fd_; }
-
- private:
-  Writer(const std::string& fifo, int fd, const std::string& bytes) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    if (fd < 0) fd = open(fifo.c_str(), O_WRONLY);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-      ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-
-  pid_t pid_ = -1;
-  int read_fd_ = -1;
-};
 
 class LogPipes : public ::testing::Test {
  protected:
