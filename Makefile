@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test release debug clean
+.PHONY: all demo test fuzz release debug clean
 
 all: release
 
@@ -32,6 +32,16 @@ demo: release
 
 test: debug
 	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS)
+
+# The fuzz targets, built with clang in their own folder, each run for
+# FUZZ_SECONDS; a failing input is kept in $(BUILD_DIR)/fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = text_reader_fuzzer key_decoder_fuzzer analysis_fuzzer
+
+fuzz:
+	cmake -S fuzz -B $(BUILD_DIR)/fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD_DIR)/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	fuzz/run.sh $(BUILD_DIR)/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)
