@@ -133,6 +133,14 @@ class Child {
     return true;
   }
 
+  // Polls until the output has grown past the size or the program ended.
+  void WaitForGrowth(size_t size, int bound_ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+    while (Output().size() <= size && Running() && MillisecondsLeft(end) > 0) {
+      WaitForData(std::min(MillisecondsLeft(end), 50));
+    }
+  }
+
   bool Running() {
     if (ended_) return false;
     int status = 0;
