@@ -13,44 +13,18 @@ bool CountsAsDownload(const TransferLine& line) {
   return !IsSysop(line.userName) && line.kind == kDownloadKind;
 }
 
-// The count a matching record carries, through the index; false for a new file.
-bool FindFileRecord(const FileTally& working, FileScratchFile* scratch, int32_t* record,
-                    int32_t* downloads, bool* ok) {
-  *record = scratch->index.Find(working.fileName.view());
-  if (*record == RecordIndex::kNotFound) return false;
-  RecordBytes found{};
-  if (!scratch->records.Seek(*record) || !scratch->records.Read(&found)) *ok = false;
-  *downloads = RecordCounter(found, kDownloadsOffset);
-  return true;
-}
-
 }  // namespace
 
-FileTally FileTallyFromLine(const TransferLine& line) {
-  FileTally tally;
-  tally.date = line.date;
-  tally.time = line.time;
-  tally.kind = line.kind;
-  tally.fileName = line.fileName;
-  tally.userName = line.userName;
-  return tally;
-}
-
-void UpsertFileTally(FileTally* working, FileScratchFile* scratch, bool* ok) {
-  int32_t count = 0;
-  if (!scratch->records.Size(&count)) *ok = false;
-  int32_t target = count;
-  int32_t downloads = 0;
-  bool found = count > 0 && *ok && FindFileRecord(*working, scratch, &target, &downloads, ok);
-  if (!found) {
-    target = count;
-    downloads = 0;
-    scratch->index.Add(working->fileName.view(), target);
+void UpsertFileTally(const TransferLine& line, TallyTable* tally) {
+  RecordBytes* record = tally->Find(line.fileName.view());
+  if (record != nullptr) {
+    StoreSharedHead(line, record->data());
+  } else {
+    RecordBytes fresh{};
+    StoreSharedHead(line, fresh.data());
+    record = tally->Append(fresh);
   }
-  CountOne(&downloads);
-  working->downloads = downloads;
-  if (!scratch->records.Seek(target)) *ok = false;
-  if (!scratch->records.Write(EncodeFileTally(*working))) *ok = false;
+  CountOneInRecord(record, kDownloadsOffset);
 }
 
 void TallyFileDownloads(const ShortString<255>& transferLogName) {
@@ -60,16 +34,17 @@ void TallyFileDownloads(const ShortString<255>& transferLogName) {
   if (!OpenLog(&log, transferLogName)) ok = false;
   if (!scratch.records.Create(kFileScratchName)) ok = false;
 
+  ShortString<255> text;
+  TransferLine line;
   while (!log.AtEnd() && ok) {
-    ShortString<255> text;
     if (!log.ReadLine(&text)) ok = false;
-    TransferLine line;
     if (!ok || !ParseTransferLine(text, &line) || !CountsAsDownload(line)) continue;
-    FileTally working = FileTallyFromLine(line);
-    UpsertFileTally(&working, &scratch, &ok);
+    UpsertFileTally(line, &scratch.tally);
   }
 
+  // The file gets the records as far as the log was read, also after a failure.
   if (!log.Close()) ok = false;
+  if (!scratch.tally.WriteTo(&scratch.records)) ok = false;
   if (!scratch.records.Close()) ok = false;
   if (!ok) FatalError("Could not create temporary file !");
 }

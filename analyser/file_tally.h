@@ -4,28 +4,25 @@
 #ifndef KW_ANALYSER_FILE_TALLY_H_
 #define KW_ANALYSER_FILE_TALLY_H_
 
-#include "analyser/record_index.h"
 #include "analyser/tally_records.h"
+#include "analyser/tally_table.h"
 #include "analyser/transfer_line.h"
 #include "platform/record_file.h"
 #include "platform/short_string.h"
 
-// The scratch file the pass holds open, and where each file's record stands.
+// The scratch file the pass holds open, and the records it writes into it
+// once the log has been read.
 struct FileScratchFile {
   RecordFile records;  // KW_STAT.TMP
-  RecordIndex index;
+  TallyTable tally{kFileNameOffset};
 };
 
 // Reads the transfer log into KW_STAT.TMP; a failure ends the run with
 // "Could not create temporary file !".
 void TallyFileDownloads(const ShortString<255>& transferLogName);
 
-// The working record of a counted line: its fields, downloads zero.
-FileTally FileTallyFromLine(const TransferLine& line);
-
-// Counts one download of the working record's file: its record is replaced
-// whole by the latest line's fields with the count carried on, or a new
-// file's record is appended. A failed file operation clears *ok.
-void UpsertFileTally(FileTally* working, FileScratchFile* scratch, bool* ok);
+// Counts one download of the line's file: its record takes the line's fields
+// whole, the count carried on, or a new file's record is appended.
+void UpsertFileTally(const TransferLine& line, TallyTable* tally);
 
 #endif  // KW_ANALYSER_FILE_TALLY_H_

@@ -1,29 +1,48 @@
-// RecordIndex: the record number of each key in a scratch file, so that an
-// upsert finds its record without searching the file. It grows with the
+// RecordIndex: the record number of each key in a pass's records, so that
+// an upsert finds its record without searching them. It grows with the
 // number of different keys, never with the number of log lines.
+//
+// An open-addressing table of small slots, each the key's hash and its
+// record number; the key's bytes are the record's own key field, so a lookup
+// hashes the key once, a word at a time, and touches one slot or a few
+// neighbours and the record it was looking for anyway.
 #ifndef KW_ANALYSER_RECORD_INDEX_H_
 #define KW_ANALYSER_RECORD_INDEX_H_
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
+
+#include "platform/record_file.h"
 
 class RecordIndex {
  public:
   static constexpr int32_t kNotFound = -1;
 
+  // Indexes records whose key is the ShortString stored at keyOffset.
+  RecordIndex(const std::vector<RecordBytes>* records, int keyOffset);
+
   // The record number of the key (compared byte for byte), or kNotFound.
   int32_t Find(std::string_view key) const;
-  void Add(std::string_view key, int32_t record);
+  // Adds a record whose key the index does not hold yet.
+  void Add(int32_t record);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t record = kNotFound;  // kNotFound: the slot is free
   };
-  std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> records_;
+
+  static uint32_t Hash(std::string_view key);
+  std::string_view KeyOf(int32_t record) const;
+  // The slot that holds the key, or the free slot where it would go.
+  size_t SlotOf(std::string_view key, uint32_t hash) const;
+  void Grow();
+
+  const std::vector<RecordBytes>* records_;
+  int keyOffset_;
+  std::vector<Slot> slots_;  // a power of two in number, at most half in use
+  size_t used_ = 0;
 };
 
 #endif  // KW_ANALYSER_RECORD_INDEX_H_

@@ -21,11 +21,7 @@ namespace {
 template <typename Tally>
 RecordBytes EncodeSharedHead(const Tally& tally) {
   RecordBytes record{};
-  tally.date.Store(record.data() + kDateOffset);
-  tally.time.Store(record.data() + kTimeOffset);
-  record[kKindOffset] = tally.kind;
-  tally.fileName.Store(record.data() + kFileNameOffset);
-  tally.userName.Store(record.data() + kUserNameOffset);
+  StoreSharedHead(tally, record.data());
   return record;
 }
 

@@ -54,6 +54,17 @@ struct FileTally {
 void EncodeFixed32(uint8_t* out, int32_t value);
 int32_t DecodeFixed32(const uint8_t* in);
 
+// Writes the five text fields the records share (date, time, kind, fileName,
+// userName) of a tally or a transfer line into a record's first 52 bytes.
+template <typename Fields>
+void StoreSharedHead(const Fields& fields, uint8_t* record) {
+  fields.date.Store(record + kDateOffset);
+  fields.time.Store(record + kTimeOffset);
+  record[kKindOffset] = fields.kind;
+  fields.fileName.Store(record + kFileNameOffset);
+  fields.userName.Store(record + kUserNameOffset);
+}
+
 RecordBytes EncodeUserTally(const UserTally& tally);
 UserTally DecodeUserTally(const RecordBytes& record);
 RecordBytes EncodeFileTally(const FileTally& tally);
@@ -62,6 +73,12 @@ FileTally DecodeFileTally(const RecordBytes& record);
 // A counter of an encoded record, by its offset.
 inline int32_t RecordCounter(const RecordBytes& record, int offset) {
   return DecodeFixed32(record.data() + offset);
+}
+
+// Adds one to a counter of an encoded record; it wraps as 32-bit numbers do.
+inline void CountOneInRecord(RecordBytes* record, int offset) {
+  uint32_t count = static_cast<uint32_t>(RecordCounter(*record, offset)) + 1u;
+  EncodeFixed32(record->data() + offset, static_cast<int32_t>(count));
 }
 
 #endif  // KW_ANALYSER_TALLY_RECORDS_H_

@@ -18,49 +18,23 @@ void CountTransfer(uint8_t kind, int32_t* downloads, int32_t* uploads) {
   if (kind == kUploadKind) CountOne(uploads);
 }
 
-// Finds the user's record through the index; on a match the working record
-// takes over its counters.
-int32_t FindUserRecord(UserTally* working, UserScratchFiles* files, bool* ok) {
-  int32_t record = files->index.Find(working->userName.view());
-  if (record == RecordIndex::kNotFound) return record;
-  RecordBytes found{};
-  if (!files->uploads.Seek(record) || !files->uploads.Read(&found)) *ok = false;
-  UserTally matching = DecodeUserTally(found);
-  working->calls = matching.calls;
-  working->downloads = matching.downloads;
-  working->uploads = matching.uploads;
-  return record;
+void CountTransfer(uint8_t kind, RecordBytes* record) {
+  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
+  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
 }
 
 }  // namespace
 
-UserTally UserTallyFromLine(const TransferLine& line) {
-  UserTally tally;
-  tally.date = line.date;
-  tally.time = line.time;
-  tally.kind = line.kind;
-  tally.fileName = line.fileName;
-  tally.userName = line.userName;
-  return tally;
-}
-
-void UpsertUserTally(UserTally* working, UserScratchFiles* files, bool* ok) {
-  int32_t count = 0;
-  if (!files->uploads.Size(&count)) *ok = false;
-  working->calls = working->downloads = working->uploads = 0;
-  int32_t target = RecordIndex::kNotFound;
-  if (*ok && count > 0) target = FindUserRecord(working, files, ok);
-  if (target == RecordIndex::kNotFound) {
-    target = count;
-    files->index.Add(working->userName.view(), target);
+void UpsertUserTally(const TransferLine& line, TallyTable* tally) {
+  RecordBytes* record = tally->Find(line.userName.view());
+  if (record != nullptr) {
+    StoreSharedHead(line, record->data());
+  } else {
+    RecordBytes fresh{};
+    StoreSharedHead(line, fresh.data());
+    record = tally->Append(fresh);
   }
-  CountTransfer(working->kind, &working->downloads, &working->uploads);
-
-  RecordBytes record = EncodeUserTally(*working);
-  if (!files->uploads.Seek(target)) *ok = false;
-  if (!files->downloads.Seek(target)) *ok = false;
-  if (!files->uploads.Write(record)) *ok = false;
-  if (!files->downloads.Write(record)) *ok = false;
+  CountTransfer(line.kind, record);
 }
 
 void TallyUserTransfers(const ShortString<255>& transferLogName) {
@@ -74,18 +48,21 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   if (!files.uploads.Create(kUploadScratchName)) ok = false;
   if (!files.downloads.Create(kDownloadScratchName)) ok = false;
 
+  ShortString<255> text;
+  TransferLine line;
   while (!log.AtEnd() && ok) {
-    ShortString<255> text;
     if (!log.ReadLine(&text)) ok = false;
-    TransferLine line;
     if (!ok || !ParseTransferLine(text, &line) || IsSysop(line.userName)) continue;
-    UserTally working = UserTallyFromLine(line);
-    UpsertUserTally(&working, &files, &ok);
+    UpsertUserTally(line, &files.tally);
     CountTransfer(line.kind, &AnalysisState.downloads, &AnalysisState.uploads);
   }
 
+  // Both files get the records as far as the log was read, also after a
+  // failure, as upserting into each file line by line would have left them.
   if (!log.Close()) ok = false;
+  if (!files.tally.WriteTo(&files.uploads)) ok = false;
   if (!files.uploads.Close()) ok = false;
+  if (!files.tally.WriteTo(&files.downloads)) ok = false;
   if (!files.downloads.Close()) ok = false;
   if (!ok) FatalError("Could not create temporary files !");
 }

@@ -5,26 +5,22 @@
 #ifndef KW_ANALYSER_USER_TALLY_H_
 #define KW_ANALYSER_USER_TALLY_H_
 
-#include "analyser/record_index.h"
 #include "analyser/tally_records.h"
+#include "analyser/tally_table.h"
 #include "analyser/transfer_line.h"
 #include "platform/record_file.h"
 
-// The two scratch files the pass holds open, and where each user's record
-// stands in them.
+// The two scratch files the pass holds open, and the records it writes into
+// both of them once the log has been read.
 struct UserScratchFiles {
-  RecordFile uploads;    // KW_UP.TMP, the one searched
+  RecordFile uploads;    // KW_UP.TMP
   RecordFile downloads;  // KW_DN.TMP, always the same records
-  RecordIndex index;
+  TallyTable tally{kUserNameOffset};
 };
 
-// The working record of an accepted line: its fields, counters zero.
-UserTally UserTallyFromLine(const TransferLine& line);
-
-// Adds the line's working record to both files: a user's record is replaced
-// whole by the latest line's fields with the counters carried on and the
-// line's transfer counted; a new user's record is appended. A failed file
-// operation clears *ok, never sets it.
-void UpsertUserTally(UserTally* working, UserScratchFiles* files, bool* ok);
+// Counts an accepted line: the user's record takes the line's fields whole,
+// its counters carried on, and the line's transfer is counted; a new user's
+// record is appended, its counters starting from 0.
+void UpsertUserTally(const TransferLine& line, TallyTable* tally);
 
 #endif  // KW_ANALYSER_USER_TALLY_H_

@@ -1,0 +1,22 @@
+// A pass's records in memory, and their way into the scratch file.
+#include "analyser/tally_table.h"
+
+RecordBytes* TallyTable::Find(std::string_view key) {
+  int32_t record = index_.Find(key);
+  return record == RecordIndex::kNotFound ? nullptr : &records_[static_cast<size_t>(record)];
+}
+
+RecordBytes* TallyTable::Append(const RecordBytes& record) {
+  records_.push_back(record);
+  index_.Add(size() - 1);
+  return &records_.back();
+}
+
+bool TallyTable::WriteTo(RecordFile* file) const {
+  if (records_.empty()) return true;
+  bool ok = file->Seek(0);
+  for (const RecordBytes& record : records_) {
+    if (!file->Write(record)) ok = false;
+  }
+  return ok;
+}

@@ -1,0 +1,54 @@
+// TallyTable: records found by their key field through growth of the index,
+// keys alike but for their length or trailing bytes kept apart, and the
+// records written out in the order of their first appearance.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analyser/tally_table.h"
+#include "analyser/tally_records.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+RecordBytes UserRecord(const std::string& name, int32_t downloads) {
+  UserTally tally;
+  tally.userName = std::string_view(name);
+  tally.downloads = downloads;
+  return EncodeUserTally(tally);
+}
+
+TEST(TallyTable, FindsEveryKeyAndWritesTheRecordsInOrder) {
+  std::vector<std::string> keys = {"", "A", "AB", std::string("AB\0", 3), "AB ", "12345678", "123456789",
+                                   std::string(25, 'Z')};
+  for (int k = 0; k < 5000; ++k) keys.push_back("USER " + std::to_string(k));
+
+  TallyTable table(kUserNameOffset);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    ASSERT_EQ(table.Find(keys[k]), nullptr) << k;
+    table.Append(UserRecord(keys[k], static_cast<int32_t>(k)));
+  }
+  ASSERT_EQ(table.size(), static_cast<int32_t>(keys.size()));
+  for (size_t k = 0; k < keys.size(); ++k) {
+    RecordBytes* record = table.Find(keys[k]);
+    ASSERT_NE(record, nullptr) << k;
+    EXPECT_EQ(RecordCounter(*record, kDownloadsOffset), static_cast<int32_t>(k)) << k;
+  }
+  EXPECT_EQ(table.Find("USER 5000"), nullptr);
+  EXPECT_EQ(table.Find("ab"), nullptr) << "keys are compared byte for byte";
+
+  TempDir dir;
+  RecordFile file;
+  ASSERT_TRUE(file.Create(dir.File("KW_UP.TMP")));
+  ASSERT_TRUE(table.WriteTo(&file));
+  ASSERT_TRUE(file.Close());
+  std::string bytes = ReadFile(dir.File("KW_UP.TMP"));
+  ASSERT_EQ(bytes.size(), keys.size() * kRecordSize);
+  for (size_t k = 0; k < keys.size(); k += 997) {
+    RecordBytes expected = UserRecord(keys[k], static_cast<int32_t>(k));
+    EXPECT_EQ(bytes.substr(k * kRecordSize, kRecordSize), std::string(expected.begin(), expected.end())) << k;
+  }
+}
+
+}  // namespace
