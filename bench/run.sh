@@ -1,39 +1,271 @@
 #!/usr/bin/env bash
-# Times whole KW_TALLY runs on generated boards: 10k, 100k and 1M log lines
-# at 1k different users and files, and 1k against 100k different users and
-# files at 1M lines. A run whose cost grows linearly takes about ten times
-# as long for ten times the lines, and about as long for more different
-# users and files. Usage: bench/run.sh [BUILD_DIR]   (default build/bench)
+# The benchmark of KW_TALLY, in one run: a Release build, generated boards in
+# a scratch folder outside the source tree (made only when missing), and, side
+# by side on each board, several timed runs of
+#   - KW_TALLY;
+#   - the reading floor: wc -l and cat > /dev/null over the bytes KW_TALLY
+#     reads, each log twice, as it reads each twice;
+#   - bench/pipeline.sh, the same top lists with awk, sort and head
+#     (standard boards only).
+# Each command's peak memory comes from /usr/bin/time -v. Prints the boards
+# table (speed against the floor and the pipeline) and the scaling table
+# (time against lines and against different users and files), then how the
+# figures stand against the targets.
+#
+#   bench/run.sh [--quick] [BUILD_DIR]     BUILD_DIR defaults to build/release
+#   KW_BENCH_DIR=/somewhere bench/run.sh   the scratch folder (default /tmp/kw-bench)
+#
+# --quick leaves out the 1 GB board and runs three repetitions.
 set -euo pipefail
+export LC_ALL=C
 cd "$(dirname "$0")/.."
-build="${1:-build/bench}"
+source_dir="$(pwd)"
+
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  quick=1
+  shift
+fi
+build="${1:-build/release}"
+boards="${KW_BENCH_DIR:-/tmp/kw-bench}"
+case "$(realpath -m "$boards")/" in
+  "$source_dir"/*) echo "KW_BENCH_DIR must lie outside the source tree" >&2; exit 2 ;;
+esac
+
+# name lines users files repetitions kind; kind "board" runs the pipeline too.
+sets=(
+  "10MB 250000 5000 10000 5 board"
+  "100MB 2500000 5000 10000 5 board"
+  "1GB 25000000 5000 10000 3 board"
+  "lines-1x 500000 1000 1000 5 scaling"
+  "lines-4x 2000000 1000 1000 5 scaling"
+  "lines-16x 8000000 1000 1000 5 scaling"
+  "users-100k 2000000 100000 100000 5 scaling"
+)
+
+# ---- tools ----------------------------------------------------------------
+
+# Installs a missing Debian package when this is a Debian machine run by root.
+install_package() {
+  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
+    echo "installing $1 ..."
+    apt-get install -y "$1" >/dev/null 2>&1 || { apt-get update >/dev/null 2>&1 && apt-get install -y "$1" >/dev/null 2>&1; } || true
+  fi
+}
+command -v mawk >/dev/null || install_package mawk
+[ -x /usr/bin/time ] || install_package time
+AWK="$(command -v mawk || command -v awk)"
+export AWK
+TIME=/usr/bin/time
+if [ ! -x "$TIME" ]; then
+  echo "no /usr/bin/time: peak memory is not measured" >&2
+  TIME=""
+fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target KW_TALLY make_logs -j "$(nproc)" >/dev/null
-tally="$(pwd)/$build/bin/KW_TALLY"
+tally="$source_dir/$build/bin/KW_TALLY"
+make_logs="$source_dir/$build/bin/make_logs"
+pipeline="$source_dir/bench/pipeline.sh"
+
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+results="$work/results"
+: >"$results"
 
-# The best of three runs, in seconds.
-time_run() {
-  local best=""
-  for _ in 1 2 3; do
-    local start end
-    start=$(date +%s.%N)
-    (cd "$1" && "$tally" >/dev/null)
-    end=$(date +%s.%N)
-    best=$(echo "$start $end ${best:-}" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-  done
-  printf '%.3f' "$best"
+# ---- boards ---------------------------------------------------------------
+
+# A board is made again only when its arguments or the generator's source
+# changed since it was made.
+generator_hash="$(cksum <bench/make_logs.cpp | cut -d ' ' -f 1)"
+board_wanted() {  # name lines users files
+  echo "make_logs $2 $3 $4 generator $generator_hash"
 }
 
-printf '%-10s %-8s %-8s %10s %12s\n' lines users files seconds "us/line"
-for board_size in "10000 1000 1000" "100000 1000 1000" "1000000 1000 1000" "1000000 100000 100000"; do
-  read -r lines users files <<<"$board_size"
-  board="$work/board_${lines}_${users}"
-  mkdir -p "$board"
-  "$build/bin/make_logs" "$board" "$lines" "$users" "$files"
-  seconds=$(time_run "$board")
-  printf '%-10s %-8s %-8s %10s %12.2f\n' "$lines" "$users" "$files" "$seconds" \
-    "$(echo "$seconds $lines" | awk '{print $1 * 1e6 / $2}')"
+make_boards() {
+  mkdir -p "$boards"
+  local need=0 spec name lines users files reps kind
+  for spec in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$spec"
+    [ "$(cat "$boards/$name/MADE" 2>/dev/null)" = "$(board_wanted "$name" "$lines" "$users" "$files")" ] ||
+      need=$((need + lines * 75))
+  done
+  [ "$need" -eq 0 ] && return
+  local free
+  free=$(df -P -B1 "$boards" | "$AWK" 'NR == 2 { print $4 }')
+  if [ "$free" -lt $((need + (1 << 30))) ]; then
+    echo "not enough disk in $boards: $((need >> 20)) MiB of logs and 1 GiB to spare wanted" >&2
+    exit 1
+  fi
+  for spec in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$spec"
+    local wanted
+    wanted="$(board_wanted "$name" "$lines" "$users" "$files")"
+    [ "$(cat "$boards/$name/MADE" 2>/dev/null)" = "$wanted" ] && continue
+    echo "making board $name: $lines transfer and caller lines, $users users, $files files ..."
+    rm -rf "${boards:?}/$name"
+    mkdir -p "$boards/$name"
+    "$make_logs" "$boards/$name" "$lines" "$users" "$files"
+    echo "$wanted" >"$boards/$name/MADE"
+  done
+}
+
+# ---- measuring ------------------------------------------------------------
+
+# Runs a command in a board's directory and appends "set tool seconds rss_kb"
+# to the results.
+measure() {  # set tool command...
+  local set="$1" tool="$2"
+  shift 2
+  local start end rss="-"
+  start=$EPOCHREALTIME
+  if [ -n "$TIME" ]; then
+    (cd "$boards/$set" && "$TIME" -v -o "$work/time.out" "$@" >/dev/null 2>"$work/stderr") ||
+      { echo "$tool failed on $set:" >&2; cat "$work/stderr" "$work/time.out" >&2; exit 1; }
+    end=$EPOCHREALTIME
+    rss=$("$AWK" '/Maximum resident set size/ { print $NF }' "$work/time.out")
+  else
+    (cd "$boards/$set" && "$@" >/dev/null 2>"$work/stderr") ||
+      { echo "$tool failed on $set:" >&2; cat "$work/stderr" >&2; exit 1; }
+    end=$EPOCHREALTIME
+  fi
+  echo "$set $tool $(echo "$start $end" | "$AWK" '{ printf "%.4f", $2 - $1 }') $rss" >>"$results"
+}
+
+four_reads=(FILES.LOG FILES.LOG ACTIVITY.LOG ACTIVITY.LOG)
+
+run_set() {  # name reps kind
+  local name="$1" reps="$2" kind="$3" r
+  echo "timing $name ($reps runs each) ..."
+  cat "$boards/$name"/*.LOG >/dev/null  # into the page cache
+  for ((r = 1; r <= reps; r++)); do
+    measure "$name" KW_TALLY "$tally"
+    measure "$name" wc wc -l "${four_reads[@]}"
+    measure "$name" cat cat "${four_reads[@]}"
+    if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
+  done
+}
+
+# ---- tables ---------------------------------------------------------------
+
+# "median min max maxrss" of one tool on one set.
+stats() {  # set tool
+  "$AWK" -v set="$1" -v tool="$2" '$1 == set && $2 == tool { print $3, $4 }' "$results" | sort -n |
+    "$AWK" '{ t[NR] = $1; if ($2 != "-" && $2 + 0 > rss) rss = $2 + 0 }
+            END { if (NR == 0) exit; m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+                  printf "%.4f %.4f %.4f %s\n", m, t[1], t[NR], rss ? rss : "-" }'
+}
+
+log_bytes() { cat "$boards/$1"/FILES.LOG "$boards/$1"/ACTIVITY.LOG | wc -c; }
+
+mib() { [ "$1" = "-" ] && echo "-" || echo "$1" | "$AWK" '{ printf "%.1f MiB", $1 / 1024 }'; }
+
+boards_table() {
+  echo
+  echo "Boards: KW_TALLY against the reading floor and the text-tool pipeline (median of the runs, min-max)"
+  echo
+  echo "| board | logs MB | KW_TALLY s | MB/s | floor s (wc -l / cat) | x floor | pipeline s | pipeline / KW_TALLY | peak RSS KW_TALLY | peak RSS pipeline |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+  local spec name lines users files reps kind
+  for spec in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$spec"
+    [ "$kind" = board ] && grep -q "^$name " "$results" || continue
+    local bytes k w c p
+    bytes=$(log_bytes "$name")
+    read -r k kmin kmax krss <<<"$(stats "$name" KW_TALLY)"
+    read -r w _ _ _ <<<"$(stats "$name" wc)"
+    read -r c _ _ _ <<<"$(stats "$name" cat)"
+    read -r p pmin pmax prss <<<"$(stats "$name" pipeline)"
+    echo "$name $bytes $k $kmin $kmax $w $c $p $pmin $pmax" | "$AWK" -v krss="$(mib "$krss")" -v prss="$(mib "$prss")" '{
+      floor = $6 < $7 ? $6 : $7
+      printf "| %s | %.0f | %.3f (%.3f-%.3f) | %.0f | %.3f / %.3f | %.1f | %.2f (%.2f-%.2f) | %.1f | %s | %s |\n",
+        $1, $2 / 1e6, $3, $4, $5, $2 / 1e6 / $3, $6, $7, $3 / floor, $8, $9, $10, $8 / $3, krss, prss }'
+  done
+}
+
+scaling_table() {
+  echo
+  echo "Scaling: KW_TALLY's time against lines (1k users and files) and against different users and files"
+  echo
+  echo "| board | lines | users / files | KW_TALLY s | ns per line | lines x | time x | peak RSS |"
+  echo "|---|---|---|---|---|---|---|---|"
+  local spec name lines users files reps kind base_lines="" base_time=""
+  for spec in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$spec"
+    [ "$kind" = scaling ] && grep -q "^$name " "$results" || continue
+    local k kmin kmax krss
+    read -r k kmin kmax krss <<<"$(stats "$name" KW_TALLY)"
+    if [ -z "$base_lines" ]; then
+      base_lines=$lines
+      base_time=$k
+    fi
+    echo "$name $lines $users $files $k $kmin $kmax $base_lines $base_time" | "$AWK" -v rss="$(mib "$krss")" '{
+      printf "| %s | %d | %d / %d | %.3f (%.3f-%.3f) | %.0f | %.0f | %.2f | %s |\n",
+        $1, $2, $3, $4, $5, $6, $7, $5 * 1e9 / $2, $2 / $8, $5 / $9, rss }'
+  done
+}
+
+# How the run stands against the targets of the benchmark.
+targets() {
+  echo
+  echo "Targets:"
+  local set k p w c
+  for set in 100MB 1GB; do
+    grep -q "^$set " "$results" || continue
+    read -r k _ _ krss <<<"$(stats "$set" KW_TALLY)"
+    read -r p _ _ _ <<<"$(stats "$set" pipeline)"
+    echo "$set $k $p" | "$AWK" '{ r = $3 / $2; printf "  %-5s KW_TALLY %.1fx faster than the pipeline (at least 5x): %s\n", $1, r, (r >= 5 ? "met" : "MISSED") }'
+  done
+  for set in 10MB 100MB 1GB lines-16x; do
+    grep -q "^$set " "$results" || continue
+    read -r k _ _ _ <<<"$(stats "$set" KW_TALLY)"
+    read -r w _ _ _ <<<"$(stats "$set" wc)"
+    read -r c _ _ _ <<<"$(stats "$set" cat)"
+    echo "$set $k $w $c" | "$AWK" '{ f = $3 < $4 ? $3 : $4; r = $2 / f; printf "  %-9s KW_TALLY at %.1fx the floor (at most 10x): %s\n", $1, r, (r <= 10 ? "met" : "MISSED") }'
+  done
+  if grep -q "^lines-16x " "$results"; then
+    local t1 t16
+    read -r t1 _ _ _ <<<"$(stats lines-1x KW_TALLY)"
+    read -r t16 _ _ _ <<<"$(stats lines-16x KW_TALLY)"
+    echo "$t1 $t16" | "$AWK" '{ r = $2 / $1; printf "  16x the lines cost %.1fx the time (at most 18x): %s\n", r, (r <= 18 ? "met" : "MISSED") }'
+  fi
+  if grep -q "^users-100k " "$results"; then
+    local t1k t100k
+    read -r t1k _ _ _ <<<"$(stats lines-4x KW_TALLY)"
+    read -r t100k _ _ _ <<<"$(stats users-100k KW_TALLY)"
+    echo "$t1k $t100k" | "$AWK" '{ r = $2 / $1; printf "  100k users and files cost %.2fx the time of 1k (at most 1.5x): %s\n", r, (r <= 1.5 ? "met" : "MISSED") }'
+  fi
+  if grep -q "^1GB " "$results"; then
+    read -r _ _ _ krss <<<"$(stats 1GB KW_TALLY)"
+    echo "$krss" | "$AWK" '$1 != "-" { m = $1 / 1024; printf "  peak RSS on the 1GB board %.1f MiB (at most 64 MiB): %s\n", m, (m <= 64 ? "met" : "MISSED") }'
+  fi
+  local r1 r16
+  read -r _ _ _ r1 <<<"$(stats lines-1x KW_TALLY)"
+  read -r _ _ _ r16 <<<"$(stats lines-16x KW_TALLY)"
+  [ "$r1" != "-" ] && echo "  peak RSS at 1x and 16x the lines: $(mib "$r1"), $(mib "$r16")"
+  return 0
+}
+
+# ---- the run --------------------------------------------------------------
+
+if [ "$quick" = 1 ]; then
+  filtered=()
+  for spec in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$spec"
+    [ "$name" = 1GB ] || filtered+=("$name $lines $users $files 3 $kind")
+  done
+  sets=("${filtered[@]}")
+fi
+
+make_boards
+echo "checking the pipeline against KW_TALLY on the 10MB board: $(bench/agree.sh "$tally" "$boards/10MB" || true)"
+for spec in "${sets[@]}"; do
+  read -r name lines users files reps kind <<<"$spec"
+  run_set "$name" "$reps" "$kind"
 done
+
+echo
+echo "$(nproc) cores, $(uname -sm); KW_TALLY uses one core, the pipeline one per stage; boards in $boards"
+boards_table
+scaling_table
+targets
