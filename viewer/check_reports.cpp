@@ -28,8 +28,10 @@ bool AllReportsExist() {
 bool TakeAnalysisStamp(AnalysisStamp* stamp) {
   DosFile file;
   if (!file.OpenExisting(kUploadReportName, DosFile::Access::kReadWrite)) return false;
-  FileTime time;
-  file.ModificationTime(&time);  // an open file always has a time to give
+  // Should the query fail, the stamp shows DOS's zero file time (1980,
+  // month and day 0) rather than a year the field cannot show.
+  FileTime time{.year = 1980};
+  file.ModificationTime(&time);  // its result is not tested
   *stamp = StampText(time);      // the seconds do not fit and are dropped
   return file.Close();
 }
