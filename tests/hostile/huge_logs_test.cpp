@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,10 +29,22 @@ struct MeasuredRun {
   long peakKilobytes = 0;
 };
 
+// The high-water mark of the process's resident memory, 0 when it is gone.
+long PeakKilobytesOf(pid_t pid) {
+  std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
 // Runs KW_TALLY in the directory with its output thrown away and reports its
-// peak resident memory. The sanitizer's quarantine of freed blocks is no
-// memory of the program's, so it is switched off for these runs.
+// peak resident memory. The peak is read from the running program itself:
+// a child's resource usage would also count the pages it shared with this
+// process between the fork and the exec. It only rises, so the last reading
+// before the end holds the peak of every phase. The sanitizer's quarantine
+// of freed blocks is no memory of the program's, so it is switched off.
 MeasuredRun RunMeasured(const TempDir& dir) {
+  int exec_gate[2];
+  if (pipe2(exec_gate, O_CLOEXEC) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -46,11 +58,19 @@ MeasuredRun RunMeasured(const TempDir& dir) {
     execl(KW_TALLY_PATH, KW_TALLY_PATH, static_cast<char*>(nullptr));
     _exit(127);
   }
+  // The gate closes at the exec: from then on the memory is the program's.
+  close(exec_gate[1]);
+  char ignored;
+  while (read(exec_gate[0], &ignored, 1) > 0) {
+  }
+  close(exec_gate[0]);
   MeasuredRun run;
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.peakKilobytes = usage.ru_maxrss;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    run.peakKilobytes = std::max(run.peakKilobytes, PeakKilobytesOf(pid));
+    usleep(5000);
+  }
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }
 
