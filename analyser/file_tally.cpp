@@ -1,6 +1,8 @@
 // The second reading of the transfer log: downloads per file.
 #include "analyser/file_tally.h"
 
+#include <cstring>
+
 #include "analyser/analysis_state.h"
 #include "analyser/fatal_error.h"
 #include "analyser/log_copy.h"
@@ -9,20 +11,20 @@
 
 namespace {
 
-bool CountsAsDownload(const TransferLine& line) {
-  return !IsSysop(line.userName) && line.kind == kDownloadKind;
+// Only downloads count, so a line of another type is passed over before its
+// fields are taken.
+bool IsDownloadLine(const ShortString<255>& text) {
+  return text.length() >= kShortestTransferLine && TransferKind(text) == kDownloadKind;
 }
 
 }  // namespace
 
-void UpsertFileTally(const TransferLine& line, TallyTable* tally) {
-  RecordBytes* record = tally->Find(line.fileName.view());
+void UpsertFileTally(const TransferFields& fields, TallyTable* tally) {
+  RecordBytes* record = tally->Find(fields.fileName());
   if (record != nullptr) {
-    StoreSharedHead(line, record->data());
+    std::memcpy(record->data(), fields.head.data(), kSharedHeadSize);
   } else {
-    RecordBytes fresh{};
-    StoreSharedHead(line, fresh.data());
-    record = tally->Append(fresh);
+    record = tally->Append(fields.head);
   }
   CountOneInRecord(record, kDownloadsOffset);
 }
@@ -35,11 +37,13 @@ void TallyFileDownloads(const ShortString<255>& transferLogName) {
   if (!scratch.records.Create(kFileScratchName)) ok = false;
 
   ShortString<255> text;
-  TransferLine line;
+  TransferFields fields;
   while (!log.AtEnd() && ok) {
     if (!log.ReadLine(&text)) ok = false;
-    if (!ok || !ParseTransferLine(text, &line) || !CountsAsDownload(line)) continue;
-    UpsertFileTally(line, &scratch.tally);
+    if (!ok || !IsDownloadLine(text)) continue;
+    TakeTransferFields(text, &fields);
+    if (IsSysop(fields.userName())) continue;
+    UpsertFileTally(fields, &scratch.tally);
   }
 
   // The file gets the records as far as the log was read, also after a failure.

@@ -23,6 +23,6 @@ void TallyFileDownloads(const ShortString<255>& transferLogName);
 
 // Counts one download of the line's file: its record takes the line's fields
 // whole, the count carried on, or a new file's record is appended.
-void UpsertFileTally(const TransferLine& line, TallyTable* tally);
+void UpsertFileTally(const TransferFields& fields, TallyTable* tally);
 
 #endif  // KW_ANALYSER_FILE_TALLY_H_

@@ -25,14 +25,6 @@ RecordBytes EncodeSharedHead(const Tally& tally) {
   return record;
 }
 
-template <typename Tally>
-void DecodeSharedHead(const RecordBytes& record, Tally* tally) {
-  tally->date = ShortString<6>::Load(record.data() + kDateOffset);
-  tally->time = ShortString<4>::Load(record.data() + kTimeOffset);
-  tally->kind = record[kKindOffset];
-  tally->fileName = ShortString<12>::Load(record.data() + kFileNameOffset);
-  tally->userName = ShortString<25>::Load(record.data() + kUserNameOffset);
-}
 
 }  // namespace
 
@@ -46,7 +38,7 @@ RecordBytes EncodeUserTally(const UserTally& tally) {
 
 UserTally DecodeUserTally(const RecordBytes& record) {
   UserTally tally;
-  DecodeSharedHead(record, &tally);
+  LoadSharedHead(record.data(), &tally);
   tally.uploads = DecodeFixed32(record.data() + kUploadsOffset);
   tally.downloads = DecodeFixed32(record.data() + kDownloadsOffset);
   tally.calls = DecodeFixed32(record.data() + kCallsOffset);
@@ -61,7 +53,7 @@ RecordBytes EncodeFileTally(const FileTally& tally) {
 
 FileTally DecodeFileTally(const RecordBytes& record) {
   FileTally tally;
-  DecodeSharedHead(record, &tally);
+  LoadSharedHead(record.data(), &tally);
   tally.downloads = DecodeFixed32(record.data() + kDownloadsOffset);
   return tally;
 }

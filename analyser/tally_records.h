@@ -28,6 +28,9 @@ static_assert(kFileNameOffset + ShortString<12>::kStoredSize == kUserNameOffset)
 static_assert(kUserNameOffset + ShortString<25>::kStoredSize == kUploadsOffset);
 static_assert(kCallsOffset + 4 == kRecordSize);
 
+// The bytes before the counters, which both records share.
+constexpr int kSharedHeadSize = kUploadsOffset;
+
 constexpr int kUserNameMax = 25;
 constexpr int kFileNameMax = 12;
 
@@ -54,8 +57,9 @@ struct FileTally {
 void EncodeFixed32(uint8_t* out, int32_t value);
 int32_t DecodeFixed32(const uint8_t* in);
 
-// Writes the five text fields the records share (date, time, kind, fileName,
-// userName) of a tally or a transfer line into a record's first 52 bytes.
+// Writes the five fields the records share (date, time, kind, fileName,
+// userName) of a tally or a transfer line into a record's first 52 bytes,
+// and reads them back.
 template <typename Fields>
 void StoreSharedHead(const Fields& fields, uint8_t* record) {
   fields.date.Store(record + kDateOffset);
@@ -63,6 +67,15 @@ void StoreSharedHead(const Fields& fields, uint8_t* record) {
   record[kKindOffset] = fields.kind;
   fields.fileName.Store(record + kFileNameOffset);
   fields.userName.Store(record + kUserNameOffset);
+}
+
+template <typename Fields>
+void LoadSharedHead(const uint8_t* record, Fields* fields) {
+  fields->date = ShortString<6>::Load(record + kDateOffset);
+  fields->time = ShortString<4>::Load(record + kTimeOffset);
+  fields->kind = record[kKindOffset];
+  fields->fileName = ShortString<12>::Load(record + kFileNameOffset);
+  fields->userName = ShortString<25>::Load(record + kUserNameOffset);
 }
 
 RecordBytes EncodeUserTally(const UserTally& tally);

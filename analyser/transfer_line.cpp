@@ -1,30 +1,45 @@
 // Taking the fields of a transfer-log line. Each field is upper-cased as it
 // is taken, which is the same as upper-casing the whole line first, and
 // leaves alone whatever the line holds beyond the user name's 25 columns.
+// The fields go straight into their places in a record, so that an upsert
+// copies them in one piece.
 #include "analyser/transfer_line.h"
+
+#include <cstring>
 
 #include "analyser/upper_case.h"
 
 namespace {
 
-template <int Max>
-void TakeUpperCased(const ShortString<255>& text, int column, ShortString<Max>* field) {
-  std::string_view raw = text.Sub(column, Max);
-  char upper[Max];
-  UpperCaseBytes(raw.data(), raw.size(), upper);
-  field->Assign(std::string_view(upper, raw.size()));
+// Columns [column, column + max) of the text (fewer when it ends earlier),
+// upper-cased, as a field of max characters: length byte, characters, zeros.
+void StoreUpperCased(const ShortString<255>& text, int column, int max, uint8_t* field) {
+  std::string_view raw = text.Sub(column, max);
+  field[0] = static_cast<uint8_t>(raw.size());
+  UpperCaseBytes(raw.data(), raw.size(), reinterpret_cast<char*>(field + 1));
+  std::memset(field + 1 + raw.size(), 0, static_cast<size_t>(max) - raw.size());
 }
 
 }  // namespace
 
-bool ParseTransferLine(const ShortString<255>& text, TransferLine* line) {
+uint8_t TransferKind(const ShortString<255>& text) { return kUpperCaseTable[text.At(13)]; }
+
+bool TakeTransferFields(const ShortString<255>& text, TransferFields* fields) {
   if (text.length() < kShortestTransferLine) return false;
-  TakeUpperCased(text, 1, &line->date);
-  TakeUpperCased(text, 8, &line->time);
-  line->kind = static_cast<uint8_t>(UpperCaseByte(static_cast<char>(text.At(13))));
-  TakeUpperCased(text, 17, &line->fileName);
-  TakeUpperCased(text, 30, &line->userName);
+  uint8_t* head = fields->head.data();
+  StoreUpperCased(text, 1, ShortString<6>::kMax, head + kDateOffset);
+  StoreUpperCased(text, 8, ShortString<4>::kMax, head + kTimeOffset);
+  head[kKindOffset] = TransferKind(text);
+  StoreUpperCased(text, 17, kFileNameMax, head + kFileNameOffset);
+  StoreUpperCased(text, 30, kUserNameMax, head + kUserNameOffset);
   return true;
 }
 
-bool IsSysop(const ShortString<kUserNameMax>& userName) { return userName == "SYSOP"; }
+bool ParseTransferLine(const ShortString<255>& text, TransferLine* line) {
+  TransferFields fields;
+  if (!TakeTransferFields(text, &fields)) return false;
+  LoadSharedHead(fields.head.data(), line);
+  return true;
+}
+
+bool IsSysop(std::string_view userName) { return userName == "SYSOP"; }

@@ -8,14 +8,42 @@
 #define KW_ANALYSER_TRANSFER_LINE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "analyser/tally_records.h"
+#include "platform/record_file.h"
 #include "platform/short_string.h"
 
 constexpr int kShortestTransferLine = 31;
 constexpr uint8_t kDownloadKind = 'D';
 constexpr uint8_t kUploadKind = 'U';
 
+// The line's fields as the tallies store them: the first 52 bytes of a
+// record, each field upper-cased, as its length byte and characters with
+// zeros behind. The bytes of the counters stay zero, so head is also the
+// record of a key's first line. The passes take their keys from it.
+struct TransferFields {
+  RecordBytes head{};
+
+  uint8_t kind() const { return head[kKindOffset]; }
+  std::string_view fileName() const { return Text(kFileNameOffset); }
+  std::string_view userName() const { return Text(kUserNameOffset); }
+
+ private:
+  std::string_view Text(int offset) const {
+    return std::string_view(reinterpret_cast<const char*>(head.data() + offset + 1), head[static_cast<size_t>(offset)]);
+  }
+};
+
+// Takes the fields of the line as read; false for a line of 30 characters
+// or fewer, which the passes ignore.
+bool TakeTransferFields(const ShortString<255>& text, TransferFields* fields);
+
+// The upper-cased transfer type in column 13, for a pass that wants only one
+// type and can skip the other lines before taking their fields.
+uint8_t TransferKind(const ShortString<255>& text);
+
+// The same fields as texts.
 struct TransferLine {
   ShortString<6> date;
   ShortString<4> time;
@@ -23,12 +51,13 @@ struct TransferLine {
   ShortString<kFileNameMax> fileName;
   ShortString<kUserNameMax> userName;
 };
-
-// Fills the fields from the line as read; false for a line of 30 characters
-// or fewer, which the passes ignore.
 bool ParseTransferLine(const ShortString<255>& text, TransferLine* line);
 
 // The sysop's own lines count in no tally: the cut name is exactly SYSOP.
-bool IsSysop(const ShortString<kUserNameMax>& userName);
+bool IsSysop(std::string_view userName);
+template <int Max>
+bool IsSysop(const ShortString<Max>& userName) {
+  return IsSysop(userName.view());
+}
 
 #endif  // KW_ANALYSER_TRANSFER_LINE_H_

@@ -2,6 +2,8 @@
 // user scratch files, and the run's download and upload totals.
 #include "analyser/user_tally.h"
 
+#include <cstring>
+
 #include "analyser/analysis_phases.h"
 #include "analyser/analysis_state.h"
 #include "analyser/board_lock.h"
@@ -25,16 +27,14 @@ void CountTransfer(uint8_t kind, RecordBytes* record) {
 
 }  // namespace
 
-void UpsertUserTally(const TransferLine& line, TallyTable* tally) {
-  RecordBytes* record = tally->Find(line.userName.view());
+void UpsertUserTally(const TransferFields& fields, TallyTable* tally) {
+  RecordBytes* record = tally->Find(fields.userName());
   if (record != nullptr) {
-    StoreSharedHead(line, record->data());
+    std::memcpy(record->data(), fields.head.data(), kSharedHeadSize);
   } else {
-    RecordBytes fresh{};
-    StoreSharedHead(line, fresh.data());
-    record = tally->Append(fresh);
+    record = tally->Append(fields.head);
   }
-  CountTransfer(line.kind, record);
+  CountTransfer(fields.kind(), record);
 }
 
 void TallyUserTransfers(const ShortString<255>& transferLogName) {
@@ -49,12 +49,12 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   if (!files.downloads.Create(kDownloadScratchName)) ok = false;
 
   ShortString<255> text;
-  TransferLine line;
+  TransferFields fields;
   while (!log.AtEnd() && ok) {
     if (!log.ReadLine(&text)) ok = false;
-    if (!ok || !ParseTransferLine(text, &line) || IsSysop(line.userName)) continue;
-    UpsertUserTally(line, &files.tally);
-    CountTransfer(line.kind, &AnalysisState.downloads, &AnalysisState.uploads);
+    if (!ok || !TakeTransferFields(text, &fields) || IsSysop(fields.userName())) continue;
+    UpsertUserTally(fields, &files.tally);
+    CountTransfer(fields.kind(), &AnalysisState.downloads, &AnalysisState.uploads);
   }
 
   // Both files get the records as far as the log was read, also after a

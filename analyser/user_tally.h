@@ -21,6 +21,6 @@ struct UserScratchFiles {
 // Counts an accepted line: the user's record takes the line's fields whole,
 // its counters carried on, and the line's transfer is counted; a new user's
 // record is appended, its counters starting from 0.
-void UpsertUserTally(const TransferLine& line, TallyTable* tally);
+void UpsertUserTally(const TransferFields& fields, TallyTable* tally);
 
 #endif  // KW_ANALYSER_USER_TALLY_H_
