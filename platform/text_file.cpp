@@ -2,14 +2,10 @@
 // line up to CR, LF or Ctrl-Z straight out of the buffer, so a scan costs one
 // read(2) per buffer, not per line; a CR LF that the buffer boundary splits
 // is joined by remembering the CR until the next byte is known.
-//
-// The line ends are found with memchr, one search per kind of byte. Each
-// search remembers where it found its byte (or that the buffer holds none),
-// and searches again only once the reader has passed that place, so every
-// byte of the buffer is looked at once per kind, however the kinds mix.
 #include "platform/text_file.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,12 +13,38 @@ namespace {
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+// The high bit of each zero byte of the word. A byte above a zero byte can
+// be marked too, but the lowest mark is always a true zero byte.
+uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// The first CR, LF or Ctrl-Z in [at, end), or end. Eight bytes are tested
+// at a time (bytes in memory order are the word's from the low end up on a
+// little-endian machine), which beats a call per byte kind for lines of a
+// few dozen characters.
+const char* FindLineEnd(const char* at, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      uint64_t marks = ZeroBytes(word ^ ('\r' * kOnes)) | ZeroBytes(word ^ ('\n' * kOnes)) |
+                       ZeroBytes(word ^ (kCtrlZ * kOnes));
+      if (marks != 0) return at + std::countr_zero(marks) / 8;
+    }
+  }
+  while (at < end && !EndsLineOrText(*at)) ++at;
+  return at;
+}
+
 }  // namespace
 
 void TextReader::Reset() {
   start_ = 0;
   end_ = 0;
-  ForgetLineEnds();
   physical_end_ = false;
   ctrl_z_ = false;
   failed_ = false;
@@ -35,25 +57,10 @@ bool TextReader::Open(std::string_view dos_name) {
   return file_.OpenExisting(dos_name, DosFile::Access::kRead);
 }
 
-void TextReader::ForgetLineEnds() { next_cr_ = next_lf_ = next_ctrl_z_ = kNotSearched; }
-
-size_t TextReader::Next(char byte, size_t* found) {
-  if (*found == kNotSearched || *found < start_) {
-    const void* at = std::memchr(buffer_.data() + start_, byte, end_ - start_);
-    *found = at ? static_cast<size_t>(static_cast<const char*>(at) - buffer_.data()) : end_;
-  }
-  return *found;
-}
-
-size_t TextReader::NextLineEnd() {
-  return std::min({Next('\r', &next_cr_), Next('\n', &next_lf_), Next(kCtrlZ, &next_ctrl_z_)});
-}
-
 bool TextReader::Fill() {
   size_t got = 0;
   start_ = 0;
   end_ = 0;
-  ForgetLineEnds();
   if (!file_.Read(buffer_.data(), buffer_.size(), &got)) {
     failed_ = true;
     return false;
@@ -85,13 +92,22 @@ bool TextReader::ReadLine(ShortString<255>* line) {
   line->Assign({});
   if (!file_.is_open() || !SkipPendingLf()) return false;
   while (HaveByte()) {
-    size_t stop = NextLineEnd();
-    *line += std::string_view(buffer_.data() + start_, stop - start_);  // keeps the first 255
-    start_ = stop;
-    if (stop == end_) continue;
-    if (buffer_[stop] == kCtrlZ) break;  // the text ends here; the next test sees it
+    const char* begin = buffer_.data() + start_;
+    const char* stop = FindLineEnd(begin, buffer_.data() + end_);
+    *line += std::string_view(begin, static_cast<size_t>(stop - begin));  // keeps the first 255
+    start_ = static_cast<size_t>(stop - buffer_.data());
+    if (start_ == end_) continue;
+    if (*stop == kCtrlZ) break;  // the text ends here; the next test sees it
     ++start_;
-    pending_lf_ = buffer_[stop] == '\r';
+    // An LF right after a CR belongs to its line: skipped at once when the
+    // buffer holds it, else when the next byte has been read.
+    if (*stop == '\r') {
+      if (start_ == end_) {
+        pending_lf_ = true;
+      } else if (buffer_[start_] == '\n') {
+        ++start_;
+      }
+    }
     return true;
   }
   return !failed_;

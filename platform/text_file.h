@@ -7,8 +7,6 @@
 #ifndef KW_PLATFORM_TEXT_FILE_H_
 #define KW_PLATFORM_TEXT_FILE_H_
 
-#include <cstddef>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -36,11 +34,6 @@ class TextReader {
   bool HaveByte();  // fills when the buffer is used up; false at the end or on a failure
   bool SkipPendingLf();
   void Reset();
-  // Where the current line ends in the buffer: the next CR, LF or Ctrl-Z
-  // from start_, or end_ when the buffer holds none.
-  size_t NextLineEnd();
-  size_t Next(char byte, size_t* found);
-  void ForgetLineEnds();
 
   DosFile file_;
   std::vector<char> buffer_;
@@ -50,12 +43,6 @@ class TextReader {
   bool ctrl_z_ = false;
   bool failed_ = false;
   bool pending_lf_ = false;  // the last line ended at a CR; an LF next belongs to it
-  // The places of the next CR, LF and Ctrl-Z found in the buffer (end_ for
-  // none); a place before start_ is stale and is searched again.
-  static constexpr size_t kNotSearched = SIZE_MAX;
-  size_t next_cr_ = kNotSearched;
-  size_t next_lf_ = kNotSearched;
-  size_t next_ctrl_z_ = kNotSearched;
 };
 
 class TextWriter {
