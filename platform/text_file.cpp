@@ -4,6 +4,7 @@
 // is joined by remembering the CR until the next byte is known.
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -95,22 +96,44 @@ bool TextReader::ReadLine(ShortString<255>* line) {
     const char* begin = buffer_.data() + start_;
     const char* stop = FindLineEnd(begin, buffer_.data() + end_);
     *line += std::string_view(begin, static_cast<size_t>(stop - begin));  // keeps the first 255
-    start_ = static_cast<size_t>(stop - buffer_.data());
-    if (start_ == end_) continue;
-    if (*stop == kCtrlZ) break;  // the text ends here; the next test sees it
-    ++start_;
-    // An LF right after a CR belongs to its line: skipped at once when the
-    // buffer holds it, else when the next byte has been read.
-    if (*stop == '\r') {
-      if (start_ == end_) {
-        pending_lf_ = true;
-      } else if (buffer_[start_] == '\n') {
-        ++start_;
-      }
+    if (stop == buffer_.data() + end_) {
+      start_ = end_;
+      continue;
     }
+    PassLineEnd(stop);
     return true;
   }
   return !failed_;
+}
+
+bool TextReader::ReadLineView(std::string_view* line) {
+  if (file_.is_open() && !pending_lf_ && !failed_ && start_ < end_ && buffer_[start_] != kCtrlZ) {
+    const char* begin = buffer_.data() + start_;
+    const char* stop = FindLineEnd(begin, buffer_.data() + end_);
+    if (stop != buffer_.data() + end_) {
+      *line = std::string_view(begin, std::min<size_t>(static_cast<size_t>(stop - begin), ShortString<255>::kMax));
+      PassLineEnd(stop);
+      return true;
+    }
+  }
+  bool read = ReadLine(&joined_);
+  *line = joined_.view();
+  return read;
+}
+
+// A Ctrl-Z ends the text, so the reader stays on it for the next test to
+// see. An LF right after a CR belongs to its line: skipped at once when the
+// buffer holds it, else when the next byte has been read.
+void TextReader::PassLineEnd(const char* stop) {
+  start_ = static_cast<size_t>(stop - buffer_.data());
+  if (*stop == kCtrlZ) return;
+  ++start_;
+  if (*stop != '\r') return;
+  if (start_ == end_) {
+    pending_lf_ = true;
+  } else if (buffer_[start_] == '\n') {
+    ++start_;
+  }
 }
 
 bool TextReader::AtEnd() {

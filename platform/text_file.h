@@ -21,6 +21,10 @@ class TextReader {
   // reports success, as DOS does. A failed read gives what was read of the
   // line and reports failure.
   bool ReadLine(ShortString<255>* line);
+  // The same line without a copy: a view that stays valid until the next
+  // call on the reader. A line that lies whole in the buffer is viewed there;
+  // one that the end of the buffer cuts is put together in the reader.
+  bool ReadLineView(std::string_view* line);
   // True at the end of the text (physical end or Ctrl-Z). A failed read of
   // the file counts as the end.
   bool AtEnd();
@@ -33,6 +37,7 @@ class TextReader {
   bool Fill();  // refills the buffer; false on a read failure
   bool HaveByte();  // fills when the buffer is used up; false at the end or on a failure
   bool SkipPendingLf();
+  void PassLineEnd(const char* stop);
   void Reset();
 
   DosFile file_;
@@ -43,6 +48,7 @@ class TextReader {
   bool ctrl_z_ = false;
   bool failed_ = false;
   bool pending_lf_ = false;  // the last line ended at a CR; an LF next belongs to it
+  ShortString<255> joined_;  // ReadLineView's line when the buffer's end cuts it
 };
 
 class TextWriter {

@@ -20,23 +20,36 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// How the lines are taken: copied, viewed, or in turn.
+enum class Way { kCopies, kViews, kInTurn };
+
 // Reads the whole text the way the programs do: test the end, read a line.
-Lines ReadAll(const std::string& path) {
+Lines ReadAll(const std::string& path, Way way = Way::kCopies) {
   Lines lines;
   TextReader reader;
   EXPECT_TRUE(reader.Open(path));
   while (!reader.AtEnd()) {
-    ShortString<255> line;
-    EXPECT_TRUE(reader.ReadLine(&line));
-    lines.push_back(line.str());
+    if (way == Way::kViews || (way == Way::kInTurn && lines.size() % 2 == 1)) {
+      std::string_view line;
+      EXPECT_TRUE(reader.ReadLineView(&line));
+      lines.emplace_back(line);
+    } else {
+      ShortString<255> line;
+      EXPECT_TRUE(reader.ReadLine(&line));
+      lines.push_back(line.str());
+    }
   }
   EXPECT_TRUE(reader.Close());
   return lines;
 }
 
+// The lines read with copies; views, and both in turn, must give the same.
 Lines ReadBytes(const TempDir& dir, const std::string& bytes) {
   WriteFile(dir.File("TEXT.TXT"), bytes);
-  return ReadAll(dir.File("TEXT.TXT"));
+  Lines lines = ReadAll(dir.File("TEXT.TXT"));
+  EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kViews), lines);
+  EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kInTurn), lines);
+  return lines;
 }
 
 // The rules without any buffering, to check the buffered reader against.
