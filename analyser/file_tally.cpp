@@ -13,8 +13,8 @@ namespace {
 
 // Only downloads count, so a line of another type is passed over before its
 // fields are taken.
-bool IsDownloadLine(const ShortString<255>& text) {
-  return text.length() >= kShortestTransferLine && TransferKind(text) == kDownloadKind;
+bool IsDownloadLine(std::string_view text) {
+  return text.size() >= kShortestTransferLine && TransferKind(text) == kDownloadKind;
 }
 
 }  // namespace
@@ -36,10 +36,10 @@ void TallyFileDownloads(const ShortString<255>& transferLogName) {
   if (!OpenLog(&log, transferLogName)) ok = false;
   if (!scratch.records.Create(kFileScratchName)) ok = false;
 
-  ShortString<255> text;
+  std::string_view text;
   TransferFields fields;
   while (!log.AtEnd() && ok) {
-    if (!log.ReadLine(&text)) ok = false;
+    if (!log.ReadLineView(&text)) ok = false;
     if (!ok || !IsDownloadLine(text)) continue;
     TakeTransferFields(text, &fields);
     if (IsSysop(fields.userName())) continue;

@@ -7,14 +7,15 @@
 
 #include <cstring>
 
+#include "analyser/line_columns.h"
 #include "analyser/upper_case.h"
 
 namespace {
 
 // Columns [column, column + max) of the text (fewer when it ends earlier),
 // upper-cased, as a field of max characters: length byte, characters, zeros.
-void StoreUpperCased(const ShortString<255>& text, int column, int max, uint8_t* field) {
-  std::string_view raw = text.Sub(column, max);
+void StoreUpperCased(std::string_view text, int column, int max, uint8_t* field) {
+  std::string_view raw = Columns(text, column, max);
   field[0] = static_cast<uint8_t>(raw.size());
   UpperCaseBytes(raw.data(), raw.size(), reinterpret_cast<char*>(field + 1));
   std::memset(field + 1 + raw.size(), 0, static_cast<size_t>(max) - raw.size());
@@ -22,10 +23,10 @@ void StoreUpperCased(const ShortString<255>& text, int column, int max, uint8_t*
 
 }  // namespace
 
-uint8_t TransferKind(const ShortString<255>& text) { return kUpperCaseTable[text.At(13)]; }
+uint8_t TransferKind(std::string_view text) { return kUpperCaseTable[ColumnChar(text, 13)]; }
 
-bool TakeTransferFields(const ShortString<255>& text, TransferFields* fields) {
-  if (text.length() < kShortestTransferLine) return false;
+bool TakeTransferFields(std::string_view text, TransferFields* fields) {
+  if (text.size() < kShortestTransferLine) return false;
   uint8_t* head = fields->head.data();
   StoreUpperCased(text, 1, ShortString<6>::kMax, head + kDateOffset);
   StoreUpperCased(text, 8, ShortString<4>::kMax, head + kTimeOffset);
@@ -37,7 +38,7 @@ bool TakeTransferFields(const ShortString<255>& text, TransferFields* fields) {
 
 bool ParseTransferLine(const ShortString<255>& text, TransferLine* line) {
   TransferFields fields;
-  if (!TakeTransferFields(text, &fields)) return false;
+  if (!TakeTransferFields(text.view(), &fields)) return false;
   LoadSharedHead(fields.head.data(), line);
   return true;
 }

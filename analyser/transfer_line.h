@@ -37,11 +37,11 @@ struct TransferFields {
 
 // Takes the fields of the line as read; false for a line of 30 characters
 // or fewer, which the passes ignore.
-bool TakeTransferFields(const ShortString<255>& text, TransferFields* fields);
+bool TakeTransferFields(std::string_view text, TransferFields* fields);
 
 // The upper-cased transfer type in column 13, for a pass that wants only one
 // type and can skip the other lines before taking their fields.
-uint8_t TransferKind(const ShortString<255>& text);
+uint8_t TransferKind(std::string_view text);
 
 // The same fields as texts.
 struct TransferLine {

@@ -48,10 +48,10 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   if (!files.uploads.Create(kUploadScratchName)) ok = false;
   if (!files.downloads.Create(kDownloadScratchName)) ok = false;
 
-  ShortString<255> text;
+  std::string_view text;
   TransferFields fields;
   while (!log.AtEnd() && ok) {
-    if (!log.ReadLine(&text)) ok = false;
+    if (!log.ReadLineView(&text)) ok = false;
     if (!ok || !TakeTransferFields(text, &fields) || IsSysop(fields.userName())) continue;
     UpsertUserTally(fields, &files.tally);
     CountTransfer(fields.kind(), &AnalysisState.downloads, &AnalysisState.uploads);
