@@ -1,7 +1,9 @@
 // Reading the caller log for the top-ten reports. The log is read twice per
-// run and can be as long as the transfer log, so a line costs little: only
-// the columns that are compared are upper-cased, and each entry's name is
-// first compared by its first eight characters as one word.
+// run and can be as long as the transfer log, so a line costs little: it is
+// looked at where it lies in the reader's buffer, each entry's name is first
+// compared with the line's first eight name characters as one word, and
+// only the columns that are compared are upper-cased, the rest of the name
+// only when a longer name begins like the line.
 #include "analyser/caller_log.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "analyser/analysis_state.h"
+#include "analyser/line_columns.h"
 #include "analyser/log_copy.h"
 #include "analyser/upper_case.h"
 #include "platform/text_file.h"
@@ -22,8 +25,8 @@ constexpr int kStampColumn = 3;
 constexpr int kStampLength = 11;
 
 // The sysop test looks at the line as read, so only this letter case is the sysop.
-bool IsCall(const ShortString<255>& line) {
-  return line.Sub(kNameColumn, 5) != "SYSOP" && line.length() >= kShortestCall;
+bool IsCall(std::string_view line) {
+  return Columns(line, kNameColumn, 5) != "SYSOP" && line.size() >= kShortestCall;
 }
 
 uint64_t Word(const char* bytes) {
@@ -43,11 +46,14 @@ struct EntryName {
     mask = Word(ones);
   }
 
-  // The upper-cased text from column 20 begins with the name. upper holds
-  // available characters of the line, then zeros up to the longest name.
-  bool Begins(const char* upper, size_t available) const {
-    return length <= available && (Word(upper) & mask) == head &&
-           (length <= 8 || std::memcmp(upper + 8, chars + 8, length - 8) == 0);
+  // The first eight of the upper-cased characters from column 20 match the
+  // name's (of which available stand in the line), and the line is long
+  // enough for the whole name.
+  bool BeginsLike(const char* upper, size_t available) const {
+    return length <= available && (Word(upper) & mask) == head;
+  }
+  bool RestMatches(const char* upper) const {
+    return length <= 8 || std::memcmp(upper + 8, chars + 8, length - 8) == 0;
   }
 
   char chars[kUserNameMax + 8] = {};
@@ -68,12 +74,19 @@ class EntryCalls {
     }
   }
 
-  void Count(const ShortString<255>& line) {
-    std::string_view raw = line.Sub(kNameColumn, static_cast<int>(longest_));
+  void Count(std::string_view line) {
+    std::string_view raw = Columns(line, kNameColumn, static_cast<int>(longest_));
     char upper[kUserNameMax + 8] = {};
-    UpperCaseBytes(raw.data(), raw.size(), upper);
+    size_t first = std::min<size_t>(raw.size(), 8);
+    UpperCaseBytes(raw.data(), first, upper);
+    bool restUpperCased = false;
     for (const EntryName& name : names_) {
-      if (name.Begins(upper, raw.size())) CountOne(name.calls);
+      if (!name.BeginsLike(upper, raw.size())) continue;
+      if (!restUpperCased) {
+        UpperCaseBytes(raw.data() + first, raw.size() - first, upper + first);
+        restUpperCased = true;
+      }
+      if (name.RestMatches(upper)) CountOne(name.calls);
     }
   }
 
@@ -94,16 +107,16 @@ void ScanCallerLog(int16_t count, TopTenTable& table) {
   TextReader log;
   if (!OpenLog(&log, AnalysisState.callerLogName)) ok = false;
 
-  ShortString<255> line;
+  std::string_view line;
   while (!log.AtEnd() && ok) {
-    if (!log.ReadLine(&line)) {
+    if (!log.ReadLineView(&line)) {
       ok = false;
       continue;
     }
     if (IsCall(line)) CountOne(&AnalysisState.calls);
-    if (line.At(kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
+    if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
     if (firstLine) {
-      std::string_view stamp = line.Sub(kStampColumn, kStampLength);
+      std::string_view stamp = Columns(line, kStampColumn, kStampLength);
       char upper[kStampLength];
       UpperCaseBytes(stamp.data(), stamp.size(), upper);
       AnalysisState.firstCallStamp = std::string_view(upper, stamp.size());
