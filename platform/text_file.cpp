@@ -23,15 +23,19 @@ bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 // be marked too, but the lowest mark is always a true zero byte.
 uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
 
+// Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
+bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
+
 // The first CR, LF or Ctrl-Z in [at, end), or end. Eight bytes are tested
 // at a time (bytes in memory order are the word's from the low end up on a
-// little-endian machine), which beats a call per byte kind for lines of a
-// few dozen characters.
+// little-endian machine): first whether any is a control byte at all, which
+// text seldom holds but at its line end, and only then which is which.
 const char* FindLineEnd(const char* at, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - at >= 8; at += 8) {
       uint64_t word;
       std::memcpy(&word, at, sizeof word);
+      if (!HasControlByte(word)) continue;
       uint64_t marks = ZeroBytes(word ^ ('\r' * kOnes)) | ZeroBytes(word ^ ('\n' * kOnes)) |
                        ZeroBytes(word ^ (kCtrlZ * kOnes));
       if (marks != 0) return at + std::countr_zero(marks) / 8;
