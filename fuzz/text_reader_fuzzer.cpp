@@ -1,6 +1,7 @@
 // Fuzzes the text-line reader: the input, behind filler that puts it across
 // the reader's 64 KiB buffer boundary when its first byte asks for that, is
-// read line by line as the programs do, and the lines must be exactly those
+// read line by line as the programs do, each line copied or viewed in the
+// buffer as the input's bytes choose, and the lines must be exactly those
 // the line rules give: no CR or LF inside a line, at most 255 characters,
 // nothing from the first Ctrl-Z on.
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/work_directory.h"
@@ -51,9 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
   while (!reader.AtEnd()) {
     if (lines.size() > file.size()) Fail("more lines than bytes");
-    ShortString<255> line;
-    if (!reader.ReadLine(&line)) Fail("a read failed");
-    lines.push_back(line.str());
+    bool copied = size == 0 || (data[lines.size() % size] & 1) != 0;
+    if (copied) {
+      ShortString<255> line;
+      if (!reader.ReadLine(&line)) Fail("a read failed");
+      lines.push_back(line.str());
+    } else {
+      std::string_view view;
+      if (!reader.ReadLineView(&view)) Fail("a read failed");
+      if (view.size() > 255) Fail("a viewed line of more than 255 characters");
+      lines.emplace_back(view);
+    }
   }
   // At the end a read gives an empty line and success.
   ShortString<255> after("not empty");
