@@ -27,6 +27,19 @@ TEST(UpperCase, LettersAndNordicLettersOnly) {
       {Bytes({'{', '`', 0x7F, 0xFF, 0}), Bytes({'{', '`', 0x7F, 0xFF, 0})},
   };
   for (const Case& c : cases) EXPECT_EQ(UpperCase(c.in).str(), c.out) << c.in;
+
+  // Every byte value, at every place of the words the text is taken in.
+  for (int shift = 0; shift < 8; ++shift) {
+    std::string all(static_cast<size_t>(shift), 'x');
+    for (int b = 1; b < 256 - shift; ++b) all += static_cast<char>(b);
+    std::string upper = UpperCase(all).str();
+    ASSERT_EQ(upper.size(), all.size());
+    for (size_t i = static_cast<size_t>(shift); i < all.size(); ++i) {
+      unsigned char b = static_cast<unsigned char>(all[i]);
+      unsigned char want = (b >= 'a' && b <= 'z') ? b - 32 : b == 145 ? 146 : b == 155 ? 157 : b == 134 ? 143 : b;
+      EXPECT_EQ(static_cast<unsigned char>(upper[i]), want) << "byte " << int(b) << " at " << i;
+    }
+  }
 }
 
 TEST(Padding, FillsUpToTheWidthAndNeverShortens) {
