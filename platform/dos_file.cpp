@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -35,6 +36,18 @@ int HostCreate(const std::string& path) {
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) FaultNoteOpened(fd, path);
+  return fd;
+}
+
+// mkostemp makes the file under a fresh name, which goes again at once.
+int HostCreateTemporary() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/kw_XXXXXX";
+  if (FaultOnPath(FaultKind::kCreate, pattern)) return -1;
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  unlink(pattern.c_str());
+  FaultNoteOpened(fd, pattern);
   return fd;
 }
 
@@ -130,6 +143,20 @@ bool DosFile::Create(std::string_view dos_name) {
   if (fd < 0) return false;
   fd_ = fd;
   return true;
+}
+
+bool DosFile::CreateTemporary() {
+  if (fd_ >= 0) Close();
+  fd_ = HostCreateTemporary();
+  return fd_ >= 0;
+}
+
+bool DosFile::Reopen(DosFile* other) const {
+  if (fd_ < 0) return false;
+  if (other->fd_ >= 0) other->Close();
+  // A new open of the descriptor's file, not a dup: its position is its own.
+  other->fd_ = HostOpen("/dev/fd/" + std::to_string(fd_), Access::kRead);
+  return other->fd_ >= 0;
 }
 
 bool DosFile::Read(void* data, size_t size, size_t* got) {

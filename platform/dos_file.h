@@ -31,6 +31,14 @@ class DosFile {
   // read-only file.
   bool Create(std::string_view dos_name);
 
+  // Creates a private scratch file in the system's temporary folder ($TMPDIR,
+  // else /tmp) that has no name on disk, open for reading and writing; it is
+  // gone when its last handle closes, however the program ends.
+  bool CreateTemporary();
+  // Opens another handle on this open file, for reading it from its start
+  // once more; the two keep their own positions.
+  bool Reopen(DosFile* other) const;
+
   bool is_open() const { return fd_ >= 0; }
 
   // Reads up to size bytes at the current position; *got is 0 at the end.

@@ -86,6 +86,11 @@ bool NameExists(std::string_view dos_name) {
   return StatEntry(ResolveName(dos_name), &st) && !IsDirectory(st);
 }
 
+bool IsRegularFile(std::string_view dos_name) {
+  struct stat st;
+  return StatEntry(ResolveName(dos_name), &st) && S_ISREG(st.st_mode);
+}
+
 bool IsReadOnly(std::string_view dos_name) {
   struct stat st;
   return StatEntry(ResolveName(dos_name), &st) && !OwnerMayWrite(st);

@@ -18,6 +18,10 @@ std::string ResolveName(std::string_view dos_name);
 // (any other kind of entry counts, as DOS reports attributes for it).
 bool NameExists(std::string_view dos_name);
 
+// True when the name resolves to a regular file (not a pipe, FIFO, device or
+// directory): one that can be read more than once.
+bool IsRegularFile(std::string_view dos_name);
+
 // DOS's read-only attribute is the owner's write-permission bit. True when the
 // name resolves to an existing entry whose owner write bit is clear. Honoured
 // by the layer itself, so that root (who may write anyway) sees what DOS users

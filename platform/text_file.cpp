@@ -4,6 +4,8 @@
 // is joined by remembering the CR until the next byte is known.
 #include "platform/text_file.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -60,6 +62,13 @@ bool TextReader::Open(std::string_view dos_name) {
   Reset();
   buffer_.resize(kBufferSize);
   return file_.OpenExisting(dos_name, DosFile::Access::kRead);
+}
+
+bool TextReader::Open(DosFile file) {
+  Reset();
+  buffer_.resize(kBufferSize);
+  file_ = std::move(file);
+  return file_.is_open();
 }
 
 bool TextReader::Fill() {

@@ -17,6 +17,8 @@ class TextReader {
  public:
   // Opens an existing file for reading.
   bool Open(std::string_view dos_name);
+  // Reads a file that is already open, from its current position.
+  bool Open(DosFile file);
   // Reads the next line. At the end of the text it gives an empty line and
   // reports success, as DOS does. A failed read gives what was read of the
   // line and reports failure.
