@@ -17,7 +17,7 @@ uint64_t Mix(uint64_t h) {
 
 }  // namespace
 
-RecordIndex::RecordIndex(const std::vector<RecordBytes>* records, int keyOffset)
+RecordIndex::RecordIndex(const std::vector<HeldRecord>* records, int keyOffset)
     : records_(records), keyOffset_(keyOffset) {}
 
 // Eight bytes at a time; the last, partial word is padded with zeros, and
@@ -37,7 +37,7 @@ uint32_t RecordIndex::Hash(std::string_view key) {
 }
 
 std::string_view RecordIndex::KeyOf(int32_t record) const {
-  const uint8_t* field = (*records_)[static_cast<size_t>(record)].data() + keyOffset_;
+  const uint8_t* field = (*records_)[static_cast<size_t>(record)].bytes.data() + keyOffset_;
   return std::string_view(reinterpret_cast<const char*>(field + 1), field[0]);
 }
 

@@ -15,12 +15,18 @@
 
 #include "platform/record_file.h"
 
+// A record held in memory on a cache line of its own, so that finding and
+// updating it touches one line, not two.
+struct alignas(kRecordSize) HeldRecord {
+  RecordBytes bytes;
+};
+
 class RecordIndex {
  public:
   static constexpr int32_t kNotFound = -1;
 
   // Indexes records whose key is the ShortString stored at keyOffset.
-  RecordIndex(const std::vector<RecordBytes>* records, int keyOffset);
+  RecordIndex(const std::vector<HeldRecord>* records, int keyOffset);
 
   // The record number of the key (compared byte for byte), or kNotFound.
   int32_t Find(std::string_view key) const;
@@ -39,7 +45,7 @@ class RecordIndex {
   size_t SlotOf(std::string_view key, uint32_t hash) const;
   void Grow();
 
-  const std::vector<RecordBytes>* records_;
+  const std::vector<HeldRecord>* records_;
   int keyOffset_;
   std::vector<Slot> slots_;  // a power of two in number, at most half in use
   size_t used_ = 0;

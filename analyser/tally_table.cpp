@@ -3,20 +3,20 @@
 
 RecordBytes* TallyTable::Find(std::string_view key) {
   int32_t record = index_.Find(key);
-  return record == RecordIndex::kNotFound ? nullptr : &records_[static_cast<size_t>(record)];
+  return record == RecordIndex::kNotFound ? nullptr : &records_[static_cast<size_t>(record)].bytes;
 }
 
 RecordBytes* TallyTable::Append(const RecordBytes& record) {
-  records_.push_back(record);
+  records_.push_back(HeldRecord{record});
   index_.Add(size() - 1);
-  return &records_.back();
+  return &records_.back().bytes;
 }
 
 bool TallyTable::WriteTo(RecordFile* file) const {
   if (records_.empty()) return true;
   bool ok = file->Seek(0);
-  for (const RecordBytes& record : records_) {
-    if (!file->Write(record)) ok = false;
+  for (const HeldRecord& record : records_) {
+    if (!file->Write(record.bytes)) ok = false;
   }
   return ok;
 }

@@ -31,7 +31,7 @@ class TallyTable {
   bool WriteTo(RecordFile* file) const;
 
  private:
-  std::vector<RecordBytes> records_;
+  std::vector<HeldRecord> records_;
   RecordIndex index_;
 };
 
