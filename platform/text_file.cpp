@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
@@ -28,11 +32,25 @@ uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
 // Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
 bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
 
-// The first CR, LF or Ctrl-Z in [at, end), or end. Eight bytes are tested
-// at a time (bytes in memory order are the word's from the low end up on a
-// little-endian machine): first whether any is a control byte at all, which
-// text seldom holds but at its line end, and only then which is which.
+// The first CR, LF or Ctrl-Z in [at, end), or end. Where the machine has
+// SSE2 (every x86-64 has), sixteen bytes are compared with all three at
+// once. Elsewhere, and for the last bytes of the buffer, eight bytes are
+// tested at a time (bytes in memory order are the word's from the low end up
+// on a little-endian machine): first whether any is a control byte at all,
+// which text seldom holds but at its line end, and only then which is which.
 const char* FindLineEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; end - at >= 16; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (marks != 0) return at + std::countr_zero(marks);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - at >= 8; at += 8) {
       uint64_t word;
