@@ -19,12 +19,17 @@ bool IsDownloadLine(std::string_view text) {
 
 }  // namespace
 
-void UpsertFileTally(const TransferFields& fields, TallyTable* tally) {
-  RecordBytes* record = tally->Find(fields.fileName());
+void UpsertFileTally(const TransferFields& fields, std::string_view fileName, TallyTable* tally) {
+  RecordBytes* record = tally->Find(fileName);
   if (record != nullptr) {
-    std::memcpy(record->data(), fields.head.data(), kSharedHeadSize);
+    // All but the key: date, time and kind before it, the user behind it.
+    std::memcpy(record->data(), fields.head.data(), kFileNameOffset);
+    std::memcpy(record->data() + kUserNameOffset, fields.head.data() + kUserNameOffset,
+                kSharedHeadSize - kUserNameOffset);
   } else {
-    record = tally->Append(fields.head);
+    RecordBytes fresh = fields.head;
+    UpperCaseHead(&fresh);
+    record = tally->Append(fresh);
   }
   CountOneInRecord(record, kDownloadsOffset);
 }
@@ -42,12 +47,13 @@ void TallyFileDownloads(const ShortString<255>& transferLogName) {
     if (!log.ReadLineView(&text)) ok = false;
     if (!ok || !IsDownloadLine(text)) continue;
     TakeTransferFields(text, &fields);
-    if (IsSysop(fields.userName())) continue;
-    UpsertFileTally(fields, &scratch.tally);
+    if (IsSysopAsWritten(fields.userName())) continue;
+    UpsertFileTally(fields, UpperCasedName(fields.fileName()).view(), &scratch.tally);
   }
 
   // The file gets the records as far as the log was read, also after a failure.
   if (!log.Close()) ok = false;
+  scratch.tally.ForEach(UpperCaseHead);
   if (!scratch.tally.WriteTo(&scratch.records)) ok = false;
   if (!scratch.records.Close()) ok = false;
   if (!ok) FatalError("Could not create temporary file !");

@@ -21,8 +21,10 @@ struct FileScratchFile {
 // "Could not create temporary file !".
 void TallyFileDownloads(const ShortString<255>& transferLogName);
 
-// Counts one download of the line's file: its record takes the line's fields
-// whole, the count carried on, or a new file's record is appended.
-void UpsertFileTally(const TransferFields& fields, TallyTable* tally);
+// Counts one download of the line's file (the upper-cased name): its record
+// takes the line's fields, the count carried on, or a new file's record is
+// appended. The fields stay as written until the pass upper-cases every
+// record once (UpperCaseHead).
+void UpsertFileTally(const TransferFields& fields, std::string_view fileName, TallyTable* tally);
 
 #endif  // KW_ANALYSER_FILE_TALLY_H_

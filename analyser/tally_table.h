@@ -25,6 +25,11 @@ class TallyTable {
   // Appends the record of a key not seen yet.
   RecordBytes* Append(const RecordBytes& record);
   int32_t size() const { return static_cast<int32_t>(records_.size()); }
+  // Calls f with every record, in order.
+  template <typename F>
+  void ForEach(F&& f) {
+    for (HeldRecord& record : records_) f(&record.bytes);
+  }
 
   // Writes every record, in order, from record 0 of the open file. False
   // when a write fails.

@@ -27,12 +27,14 @@ void CountTransfer(uint8_t kind, RecordBytes* record) {
 
 }  // namespace
 
-void UpsertUserTally(const TransferFields& fields, TallyTable* tally) {
-  RecordBytes* record = tally->Find(fields.userName());
+void UpsertUserTally(const TransferFields& fields, std::string_view userName, TallyTable* tally) {
+  RecordBytes* record = tally->Find(userName);
   if (record != nullptr) {
-    std::memcpy(record->data(), fields.head.data(), kSharedHeadSize);
+    std::memcpy(record->data(), fields.head.data(), kUserNameOffset);  // all but the key
   } else {
-    record = tally->Append(fields.head);
+    RecordBytes fresh = fields.head;
+    UpperCaseHead(&fresh);
+    record = tally->Append(fresh);
   }
   CountTransfer(fields.kind(), record);
 }
@@ -52,14 +54,17 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   TransferFields fields;
   while (!log.AtEnd() && ok) {
     if (!log.ReadLineView(&text)) ok = false;
-    if (!ok || !TakeTransferFields(text, &fields) || IsSysop(fields.userName())) continue;
-    UpsertUserTally(fields, &files.tally);
+    if (!ok || !TakeTransferFields(text, &fields)) continue;
+    UpperCasedName userName(fields.userName());
+    if (IsSysop(userName.view())) continue;
+    UpsertUserTally(fields, userName.view(), &files.tally);
     CountTransfer(fields.kind(), &AnalysisState.downloads, &AnalysisState.uploads);
   }
 
   // Both files get the records as far as the log was read, also after a
   // failure, as upserting into each file line by line would have left them.
   if (!log.Close()) ok = false;
+  files.tally.ForEach(UpperCaseHead);
   if (!files.tally.WriteTo(&files.uploads)) ok = false;
   if (!files.uploads.Close()) ok = false;
   if (!files.tally.WriteTo(&files.downloads)) ok = false;

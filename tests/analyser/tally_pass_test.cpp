@@ -72,7 +72,8 @@ TEST_F(TallyPass, UsersInOrderOfFirstLineReplacedByTheLatest) {
   std::vector<UserTally> users = UserPass(
       Transfer('U', "A.ZIP", "alice", "920101 0100") + Transfer('D', "B.ZIP", "BOB") +
       Transfer('d', "c.zip", "Alice", "920202 0202") + Transfer('u', "D.ZIP", "CAROL") +
-      Transfer('X', "E.ZIP", "DAVE") + Transfer('D', "F.ZIP", "DAVE ") + Transfer('U', "G.ZIP", "ALICE"));
+      Transfer('X', "E.ZIP", "DAVE") + Transfer('D', "F.ZIP", "DAVE ") + Transfer('U', "G.ZIP", "ALICE") +
+      Transfer('u', "h.zip", "bob"));
   ASSERT_EQ(users.size(), 5u);
   EXPECT_EQ(users[0].userName, "ALICE");
   EXPECT_EQ(users[0].uploads, 2);
@@ -84,12 +85,14 @@ TEST_F(TallyPass, UsersInOrderOfFirstLineReplacedByTheLatest) {
   EXPECT_EQ(users[0].calls, 0);
   EXPECT_EQ(users[1].userName, "BOB");
   EXPECT_EQ(users[1].downloads, 1);
+  EXPECT_EQ(users[1].kind, 'U') << "a latest line in lower case is stored upper-cased";
+  EXPECT_EQ(users[1].fileName, "H.ZIP       ");
   EXPECT_EQ(users[2].uploads, 1) << "a lower-case u counts";
   EXPECT_EQ(users[3].userName, "DAVE");
   EXPECT_EQ(users[3].uploads + users[3].downloads, 0) << "another type gives a record without counts";
   EXPECT_EQ(users[4].userName, "DAVE ") << "trailing blanks make another user";
   EXPECT_EQ(AnalysisState.downloads, 3);
-  EXPECT_EQ(AnalysisState.uploads, 3);
+  EXPECT_EQ(AnalysisState.uploads, 4);
 }
 
 TEST_F(TallyPass, SkippedLinesLeaveEmptyScratchFiles) {
