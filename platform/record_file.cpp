@@ -13,21 +13,21 @@ constexpr size_t kRecord = static_cast<size_t>(kRecordSize);
 
 }  // namespace
 
-bool RecordFile::Create(std::string_view dos_name) {
-  if (is_open()) Close();  // never drop the changes of a file still open
+void RecordFile::Forget() {
   image_.clear();
+  image_.shrink_to_fit();
   position_ = 0;
   dirty_from_ = SIZE_MAX;
   dirty_to_ = 0;
+}
+
+bool RecordFile::Create(std::string_view dos_name) {
+  if (is_open()) Close();  // never drop the changes of a file still open
   return file_.Create(dos_name);
 }
 
 bool RecordFile::Open(std::string_view dos_name) {
-  if (is_open()) Close();  // never drop the changes of a file still open
-  image_.clear();
-  position_ = 0;
-  dirty_from_ = SIZE_MAX;
-  dirty_to_ = 0;
+  if (is_open()) Close();
   if (!file_.OpenExisting(dos_name, DosFile::Access::kReadWrite)) return false;
   int64_t size = 0;
   if (!file_.Size(&size) || size / kRecordSize > INT32_MAX) {
@@ -97,10 +97,6 @@ bool RecordFile::Close() {
          file_.Write(image_.data() + dirty_from_, dirty_to_ - dirty_from_);
   }
   ok = file_.Close() && ok;
-  image_.clear();
-  image_.shrink_to_fit();
-  position_ = 0;
-  dirty_from_ = SIZE_MAX;
-  dirty_to_ = 0;
+  Forget();
   return ok;
 }

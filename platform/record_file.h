@@ -40,6 +40,8 @@ class RecordFile {
   bool Close();
 
  private:
+  void Forget();  // drops the image and the position of a closed file
+
   DosFile file_;
   std::vector<uint8_t> image_;  // the file's bytes while it is open
   int32_t position_ = 0;

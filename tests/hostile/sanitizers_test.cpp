@@ -5,14 +5,11 @@
 // counter, must each be stopped with a report.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
-#include <functional>
 #include <string>
+
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -22,56 +19,27 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-struct ChildEnd {
-  int exitCode = -1;
-  int signal = 0;
-  std::string output;
-};
-
-ChildEnd RunChild(const std::function<void()>& body) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 2);
-    close(out[0]);
-    body();
-    std::exit(0);
-  }
-  close(out[1]);
-  ChildEnd end;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) end.output.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-  return end;
-}
-
 // Kept where the optimiser cannot see through them.
 volatile int kept_value = INT_MAX;
 char* volatile kept_pointer = nullptr;
 
 TEST(Sanitizers, ALeakEndsTheProgramWithALeakReport) {
   if (!kSanitized) GTEST_SKIP() << "not a sanitizer build";
-  ChildEnd end = RunChild([] {
+  RunResult end = RunInChild([] {
     kept_pointer = new char[64];
     kept_pointer = nullptr;  // the only pointer to the block is gone
   });
-  EXPECT_NE(end.exitCode, 0);
+  EXPECT_NE(end.exit_code, 0);
   EXPECT_NE(end.output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << end.output;
 }
 
 TEST(Sanitizers, ASignedOverflowStopsTheProgram) {
   if (!kSanitized) GTEST_SKIP() << "not a sanitizer build";
-  ChildEnd end = RunChild([] {
+  RunResult end = RunInChild([] {
     int value = kept_value;
     kept_value = value + 1;
   });
-  EXPECT_TRUE(end.exitCode > 0 || end.signal != 0);
+  EXPECT_TRUE(end.exit_code > 0 || end.signal != 0);
   EXPECT_NE(end.output.find("runtime error: signed integer overflow"), std::string::npos) << end.output;
 }
 

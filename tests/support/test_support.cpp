@@ -44,13 +44,30 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// Reads the child's output to its end, then waits for it.
+RunResult CollectChild(pid_t pid, int out_fd) {
+  RunResult result;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(out_fd, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+  close(out_fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace
+
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& directory, const std::string& input) {
-  RunResult result;
   int out_pipe[2];
   int in_pipe[2];
-  if (pipe(out_pipe) != 0) return result;
-  if (pipe(in_pipe) != 0) return result;
+  if (pipe(out_pipe) != 0) return {};
+  if (pipe(in_pipe) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in_pipe[0], 0);
@@ -76,15 +93,21 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     (void)ignored;
   }
   close(in_pipe[1]);
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+  return CollectChild(pid, out_pipe[0]);
+}
+
+RunResult RunInChild(const std::function<void()>& body) {
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], 2);
+    close(out_pipe[0]);
+    body();
+    std::exit(0);
+  }
+  close(out_pipe[1]);
+  return CollectChild(pid, out_pipe[0]);
 }
 
 void SetReadOnly(const std::string& path, bool read_only) {

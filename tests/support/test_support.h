@@ -3,6 +3,7 @@
 #ifndef KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct RunResult {
 // the given bytes (closed after them), standard output and error captured.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& directory, const std::string& input = "");
+
+// Runs the function in a forked child, its standard error captured in
+// output; the child ends with exit code 0 when the function returns.
+RunResult RunInChild(const std::function<void()>& body);
 
 // Makes a file read-only the DOS way (owner write bit clear) or writable again.
 void SetReadOnly(const std::string& path, bool read_only);
