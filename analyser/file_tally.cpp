@@ -7,6 +7,7 @@
 #include "analyser/fatal_error.h"
 #include "analyser/log_copy.h"
 #include "analyser/run_files.h"
+#include "analyser/tally_batch.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -19,8 +20,8 @@ bool IsDownloadLine(std::string_view text) {
 
 }  // namespace
 
-void UpsertFileTally(const TransferFields& fields, std::string_view fileName, TallyTable* tally) {
-  RecordBytes* record = tally->Find(fileName);
+void UpsertFileTally(const TransferFields& fields, std::string_view fileName, uint32_t hash, TallyTable* tally) {
+  RecordBytes* record = tally->Find(fileName, hash);
   if (record != nullptr) {
     // All but the key: date, time and kind before it, the user behind it.
     std::memcpy(record->data(), fields.head.data(), kFileNameOffset);
@@ -42,14 +43,16 @@ void TallyFileDownloads(const ShortString<255>& transferLogName) {
   if (!scratch.records.Create(kFileScratchName)) ok = false;
 
   std::string_view text;
-  TransferFields fields;
+  TallyBatch batch(&scratch.tally, UpsertFileTally);
   while (!log.AtEnd() && ok) {
     if (!log.ReadLineView(&text)) ok = false;
     if (!ok || !IsDownloadLine(text)) continue;
-    TakeTransferFields(text, &fields);
-    if (IsSysopAsWritten(fields.userName())) continue;
-    UpsertFileTally(fields, UpperCasedName(fields.fileName()).view(), &scratch.tally);
+    TransferFields* fields = batch.Fields();
+    TakeTransferFields(text, fields);
+    if (IsSysopAsWritten(fields->userName())) continue;
+    batch.Add(fields->fileName());
   }
+  batch.Run();
 
   // The file gets the records as far as the log was read, also after a failure.
   if (!log.Close()) ok = false;

@@ -21,10 +21,11 @@ struct FileScratchFile {
 // "Could not create temporary file !".
 void TallyFileDownloads(const ShortString<255>& transferLogName);
 
-// Counts one download of the line's file (the upper-cased name): its record
+// Counts one download of the line's file (the upper-cased name, and its hash
+// in the table): its record
 // takes the line's fields, the count carried on, or a new file's record is
 // appended. The fields stay as written until the pass upper-cases every
 // record once (UpperCaseHead).
-void UpsertFileTally(const TransferFields& fields, std::string_view fileName, TallyTable* tally);
+void UpsertFileTally(const TransferFields& fields, std::string_view fileName, uint32_t hash, TallyTable* tally);
 
 #endif  // KW_ANALYSER_FILE_TALLY_H_

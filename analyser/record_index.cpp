@@ -49,9 +49,21 @@ size_t RecordIndex::SlotOf(std::string_view key, uint32_t hash) const {
   }
 }
 
-int32_t RecordIndex::Find(std::string_view key) const {
+int32_t RecordIndex::Find(std::string_view key, uint32_t hash) const {
   if (used_ == 0) return kNotFound;
-  return slots_[SlotOf(key, Hash(key))].record;
+  return slots_[SlotOf(key, hash)].record;
+}
+
+void RecordIndex::PrefetchSlot(uint32_t hash) const {
+  if (used_ > 0) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+// Only the first slot is looked at: at most half the slots are in use, so
+// most keys stand there.
+void RecordIndex::PrefetchRecord(uint32_t hash) const {
+  if (used_ == 0) return;
+  const Slot& slot = slots_[hash & (slots_.size() - 1)];
+  if (slot.record != kNotFound && slot.hash == hash) __builtin_prefetch(&(*records_)[static_cast<size_t>(slot.record)]);
 }
 
 void RecordIndex::Add(int32_t record) {

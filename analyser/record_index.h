@@ -28,10 +28,19 @@ class RecordIndex {
   // Indexes records whose key is the ShortString stored at keyOffset.
   RecordIndex(const std::vector<HeldRecord>* records, int keyOffset);
 
-  // The record number of the key (compared byte for byte), or kNotFound.
-  int32_t Find(std::string_view key) const;
+  // The record number of the key (compared byte for byte), or kNotFound;
+  // the hash, when given, is Hash(key).
+  int32_t Find(std::string_view key) const { return Find(key, Hash(key)); }
+  int32_t Find(std::string_view key, uint32_t hash) const;
   // Adds a record whose key the index does not hold yet.
   void Add(int32_t record);
+
+  static uint32_t Hash(std::string_view key);
+  // Ask memory ahead for what a lookup of the hash will read: its first
+  // slot, and then the record that slot holds when its hash is the same. A
+  // guess that is wrong costs nothing but the fetch; lookups stay exact.
+  void PrefetchSlot(uint32_t hash) const;
+  void PrefetchRecord(uint32_t hash) const;
 
  private:
   struct Slot {
@@ -39,7 +48,6 @@ class RecordIndex {
     int32_t record = kNotFound;  // kNotFound: the slot is free
   };
 
-  static uint32_t Hash(std::string_view key);
   std::string_view KeyOf(int32_t record) const;
   // The slot that holds the key, or the free slot where it would go.
   size_t SlotOf(std::string_view key, uint32_t hash) const;

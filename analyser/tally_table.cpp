@@ -1,8 +1,8 @@
 // A pass's records in memory, and their way into the scratch file.
 #include "analyser/tally_table.h"
 
-RecordBytes* TallyTable::Find(std::string_view key) {
-  int32_t record = index_.Find(key);
+RecordBytes* TallyTable::Find(std::string_view key, uint32_t hash) {
+  int32_t record = index_.Find(key, hash);
   return record == RecordIndex::kNotFound ? nullptr : &records_[static_cast<size_t>(record)].bytes;
 }
 

@@ -20,8 +20,14 @@ class TallyTable {
   TallyTable(const TallyTable&) = delete;
   TallyTable& operator=(const TallyTable&) = delete;
 
-  // The record of the key, or nullptr for a key not seen yet.
-  RecordBytes* Find(std::string_view key);
+  // The record of the key, or nullptr for a key not seen yet; the hash,
+  // when given, is Hash(key).
+  RecordBytes* Find(std::string_view key) { return Find(key, Hash(key)); }
+  RecordBytes* Find(std::string_view key, uint32_t hash);
+  static uint32_t Hash(std::string_view key) { return RecordIndex::Hash(key); }
+  // See RecordIndex: fetching ahead what a lookup of the hash will read.
+  void PrefetchSlot(uint32_t hash) const { index_.PrefetchSlot(hash); }
+  void PrefetchRecord(uint32_t hash) const { index_.PrefetchRecord(hash); }
   // Appends the record of a key not seen yet.
   RecordBytes* Append(const RecordBytes& record);
   int32_t size() const { return static_cast<int32_t>(records_.size()); }

@@ -10,6 +10,7 @@
 #include "analyser/fatal_error.h"
 #include "analyser/log_copy.h"
 #include "analyser/run_files.h"
+#include "analyser/tally_batch.h"
 #include "console/console.h"
 #include "platform/text_file.h"
 
@@ -27,8 +28,8 @@ void CountTransfer(uint8_t kind, RecordBytes* record) {
 
 }  // namespace
 
-void UpsertUserTally(const TransferFields& fields, std::string_view userName, TallyTable* tally) {
-  RecordBytes* record = tally->Find(userName);
+void UpsertUserTally(const TransferFields& fields, std::string_view userName, uint32_t hash, TallyTable* tally) {
+  RecordBytes* record = tally->Find(userName, hash);
   if (record != nullptr) {
     std::memcpy(record->data(), fields.head.data(), kUserNameOffset);  // all but the key
   } else {
@@ -51,15 +52,15 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   if (!files.downloads.Create(kDownloadScratchName)) ok = false;
 
   std::string_view text;
-  TransferFields fields;
+  TallyBatch batch(&files.tally, UpsertUserTally);
   while (!log.AtEnd() && ok) {
     if (!log.ReadLineView(&text)) ok = false;
-    if (!ok || !TakeTransferFields(text, &fields)) continue;
-    UpperCasedName userName(fields.userName());
-    if (IsSysop(userName.view())) continue;
-    UpsertUserTally(fields, userName.view(), &files.tally);
-    CountTransfer(fields.kind(), &AnalysisState.downloads, &AnalysisState.uploads);
+    TransferFields* fields = batch.Fields();
+    if (!ok || !TakeTransferFields(text, fields) || IsSysopAsWritten(fields->userName())) continue;
+    CountTransfer(fields->kind(), &AnalysisState.downloads, &AnalysisState.uploads);
+    batch.Add(fields->userName());
   }
+  batch.Run();
 
   // Both files get the records as far as the log was read, also after a
   // failure, as upserting into each file line by line would have left them.

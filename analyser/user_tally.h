@@ -18,11 +18,12 @@ struct UserScratchFiles {
   TallyTable tally{kUserNameOffset};
 };
 
-// Counts an accepted line of the user (the upper-cased name): the user's
+// Counts an accepted line of the user (the upper-cased name, and its hash in
+// the table): the user's
 // record takes the line's fields, its counters carried on, and the line's
 // transfer is counted; a new user's record is appended, its counters
 // starting from 0. The fields stay as written until the pass upper-cases
 // every record once (UpperCaseHead).
-void UpsertUserTally(const TransferFields& fields, std::string_view userName, TallyTable* tally);
+void UpsertUserTally(const TransferFields& fields, std::string_view userName, uint32_t hash, TallyTable* tally);
 
 #endif  // KW_ANALYSER_USER_TALLY_H_

@@ -3,11 +3,13 @@
 // records written out in the order of their first appearance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "analyser/tally_table.h"
+#include "analyser/tally_batch.h"
 #include "analyser/tally_records.h"
+#include "analyser/tally_table.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -49,6 +51,45 @@ TEST(TallyTable, FindsEveryKeyAndWritesTheRecordsInOrder) {
     RecordBytes expected = UserRecord(keys[k], static_cast<int32_t>(k));
     EXPECT_EQ(bytes.substr(k * kRecordSize, kRecordSize), std::string(expected.begin(), expected.end())) << k;
   }
+}
+
+// A batch counts its lines in log order: keys first seen inside a batch,
+// again later in the same batch and across the batches' borders.
+TEST(TallyBatch, CountsEveryLineInTheOrderOfTheLog) {
+  TallyTable table(kUserNameOffset);
+  TallyBatch batch(&table, [](const TransferFields& fields, std::string_view key, uint32_t hash, TallyTable* tally) {
+    RecordBytes* record = tally->Find(key, hash);
+    if (record == nullptr) {
+      RecordBytes fresh = fields.head;
+      UpperCaseHead(&fresh);
+      record = tally->Append(fresh);
+    }
+    CountOneInRecord(record, kDownloadsOffset);
+  });
+  std::vector<std::string> names;
+  for (int line = 0; line < 100; ++line) names.push_back("user" + std::to_string(line % 7 == 0 ? line : line % 3));
+  for (const std::string& name : names) {
+    std::string text = "920314 0905 D   A.ZIP        " + name;
+    ASSERT_TRUE(TakeTransferFields(text, batch.Fields()));
+    batch.Add(batch.Fields()->userName());
+  }
+  batch.Run();
+
+  // Records in the order of each name's first line, each with its lines.
+  std::vector<std::string> order;
+  for (const std::string& name : names) {
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  }
+  ASSERT_EQ(table.size(), static_cast<int32_t>(order.size()));
+  int32_t place = 0;
+  table.ForEach([&](RecordBytes* record) {
+    const std::string& name = order[static_cast<size_t>(place++)];
+    UserTally tally = DecodeUserTally(*record);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    EXPECT_EQ(tally.userName, upper);
+    EXPECT_EQ(tally.downloads, std::count(names.begin(), names.end(), name)) << name;
+  });
 }
 
 }  // namespace
