@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test fuzz release debug clean
+.PHONY: all demo test fuzz bench release debug clean
 
 all: release
 
@@ -42,6 +42,12 @@ fuzz:
 	cmake -S fuzz -B $(BUILD_DIR)/fuzz -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD_DIR)/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	fuzz/run.sh $(BUILD_DIR)/fuzz $(FUZZ_SECONDS)
+
+# The benchmark: KW_TALLY (Release) against the reading floor and a text-tool
+# pipeline on generated boards, which are made once into KW_BENCH_DIR
+# (default /tmp/kw-bench, outside the source tree); prints its two tables.
+bench:
+	bench/run.sh $(BUILD_DIR)/release
 
 clean:
 	rm -rf $(BUILD_DIR)
