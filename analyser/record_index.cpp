@@ -15,25 +15,32 @@ uint64_t Mix(uint64_t h) {
   return h ^ (h >> 29);
 }
 
+uint64_t Word(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 RecordIndex::RecordIndex(const std::vector<HeldRecord>* records, int keyOffset)
     : records_(records), keyOffset_(keyOffset) {}
 
-// Eight bytes at a time; the last, partial word is padded with zeros, and
-// the length is hashed in so that padding cannot make two keys alike. The
-// high half of the last mix is the best mixed.
+// Eight bytes at a time, the length hashed in first. A key of eight bytes or
+// more ends with its last eight, which overlap the word before; a shorter
+// key is gathered into one word in a register. Either way no byte is copied
+// through memory to be read back at once. The high half of the last mix is
+// the best mixed.
 uint32_t RecordIndex::Hash(std::string_view key) {
   uint64_t h = (key.size() + 1) * kMultiplier;
-  size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, key.data() + at, 8);
-    h = Mix(h ^ word);
+  size_t size = key.size();
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8) h = Mix(h ^ Word(key.data() + at));
+    h ^= Word(key.data() + size - 8);
+  } else {
+    for (size_t i = 0; i < size; ++i) h ^= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, key.data() + at, key.size() - at);
-  return static_cast<uint32_t>(Mix(h ^ tail) >> 32);
+  return static_cast<uint32_t>(Mix(h) >> 32);
 }
 
 std::string_view RecordIndex::KeyOf(int32_t record) const {
