@@ -13,6 +13,7 @@
 #include "analyser/analysis_state.h"
 #include "analyser/line_columns.h"
 #include "analyser/log_copy.h"
+#include "analyser/name_bytes.h"
 #include "analyser/upper_case.h"
 #include "platform/text_file.h"
 
@@ -53,7 +54,7 @@ struct EntryName {
     return length <= available && (Word(upper) & mask) == head;
   }
   bool RestMatches(const char* upper) const {
-    return length <= 8 || std::memcmp(upper + 8, chars + 8, length - 8) == 0;
+    return length <= 8 || SameNameBytes(upper + 8, chars + 8, length - 8);
   }
 
   char chars[kUserNameMax + 8] = {};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analyser/name_bytes.h"
+
 namespace {
 
 constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;  // 2^64 / golden ratio, odd
@@ -48,11 +50,16 @@ std::string_view RecordIndex::KeyOf(int32_t record) const {
   return std::string_view(reinterpret_cast<const char*>(field + 1), field[0]);
 }
 
+bool RecordIndex::Holds(int32_t record, std::string_view key) const {
+  std::string_view held = KeyOf(record);
+  return held.size() == key.size() && SameNameBytes(held.data(), key.data(), key.size());
+}
+
 size_t RecordIndex::SlotOf(std::string_view key, uint32_t hash) const {
   size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.record == kNotFound || (slot.hash == hash && KeyOf(slot.record) == key)) return at;
+    if (slot.record == kNotFound || (slot.hash == hash && Holds(slot.record, key))) return at;
   }
 }
 

@@ -49,6 +49,7 @@ class RecordIndex {
   };
 
   std::string_view KeyOf(int32_t record) const;
+  bool Holds(int32_t record, std::string_view key) const;  // the record's key is key
   // The slot that holds the key, or the free slot where it would go.
   size_t SlotOf(std::string_view key, uint32_t hash) const;
   void Grow();

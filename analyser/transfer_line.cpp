@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "analyser/line_columns.h"
+#include "analyser/name_bytes.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ template <int Max>
 void StoreCut(std::string_view text, int column, uint8_t* field) {
   std::string_view taken = Columns(text, column, Max);
   field[0] = static_cast<uint8_t>(taken.size());
-  std::memcpy(field + 1, taken.data(), taken.size());
-  std::memset(field + 1 + taken.size(), 0, Max - taken.size());
+  std::memset(field + 1, 0, Max);
+  CopyNameBytes(reinterpret_cast<char*>(field + 1), taken.data(), taken.size());
 }
 
 }  // namespace
