@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The benchmark of KW_TALLY, in one run: a Release build, generated boards in
-# a scratch folder outside the source tree (made only when missing), and, side
-# by side on each board, several timed runs of
+# a scratch folder outside the source tree (made only when missing), and
+# rounds over all boards, each round timing side by side on each board
 #   - KW_TALLY;
 #   - the reading floor: wc -l and cat > /dev/null over the bytes KW_TALLY
 #     reads, each log twice, as it reads each twice;
 #   - bench/pipeline.sh, the same top lists with awk, sort and head
 #     (standard boards only).
-# Each command's peak memory comes from /usr/bin/time -v. Prints the boards
+# The tables give the median, min and max of the rounds. Each command's peak
+# memory comes from /usr/bin/time -v (a pipeline's: its largest process).
+# Prints the boards
 # table (speed against the floor and the pipeline) and the scaling table
 # (time against lines and against different users and files), then how the
 # figures stand against the targets.
@@ -37,10 +39,10 @@ sets=(
   "10MB 250000 5000 10000 5 board"
   "100MB 2500000 5000 10000 5 board"
   "1GB 25000000 5000 10000 3 board"
-  "lines-1x 500000 1000 1000 5 scaling"
-  "lines-4x 2000000 1000 1000 5 scaling"
-  "lines-16x 8000000 1000 1000 5 scaling"
-  "users-100k 2000000 100000 100000 5 scaling"
+  "lines-1x 1000000 1000 1000 5 scaling"
+  "lines-4x 4000000 1000 1000 5 scaling"
+  "lines-16x 16000000 1000 1000 5 scaling"
+  "users-100k 4000000 100000 100000 5 scaling"
 )
 
 # ---- tools ----------------------------------------------------------------
@@ -134,15 +136,31 @@ measure() {  # set tool command...
 
 four_reads=(FILES.LOG FILES.LOG ACTIVITY.LOG ACTIVITY.LOG)
 
-run_set() {  # name reps kind
-  local name="$1" reps="$2" kind="$3" r
-  echo "timing $name ($reps runs each) ..."
-  cat "$boards/$name"/*.LOG >/dev/null  # into the page cache
-  for ((r = 1; r <= reps; r++)); do
-    measure "$name" KW_TALLY "$tally"
-    measure "$name" wc wc -l "${four_reads[@]}"
-    measure "$name" cat cat "${four_reads[@]}"
-    if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
+# One round of a board: each command once, side by side.
+run_round() {  # name kind
+  local name="$1" kind="$2"
+  measure "$name" KW_TALLY "$tally"
+  measure "$name" wc wc -l "${four_reads[@]}"
+  measure "$name" cat cat "${four_reads[@]}"
+  if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
+}
+
+# The rounds go over all boards in turn, so that a machine that is slower
+# for a while slows every board alike instead of the one timed just then;
+# a board takes part in as many rounds as its repetitions.
+run_rounds() {
+  local spec name lines users files reps kind most=0 r
+  for spec in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$spec"
+    cat "$boards/$name"/*.LOG >/dev/null  # into the page cache
+    [ "$reps" -gt "$most" ] && most=$reps
+  done
+  for ((r = 1; r <= most; r++)); do
+    echo "timing, round $r of $most ..."
+    for spec in "${sets[@]}"; do
+      read -r name lines users files reps kind <<<"$spec"
+      if [ "$r" -le "$reps" ]; then run_round "$name" "$kind"; fi
+    done
   done
 }
 
@@ -164,22 +182,21 @@ boards_table() {
   echo
   echo "Boards: KW_TALLY against the reading floor and the text-tool pipeline (median of the runs, min-max)"
   echo
-  echo "| board | logs MB | KW_TALLY s | MB/s | floor s (wc -l / cat) | x floor | pipeline s | pipeline / KW_TALLY | peak RSS KW_TALLY | peak RSS pipeline |"
-  echo "|---|---|---|---|---|---|---|---|---|---|"
+  echo "| board | logs MB | KW_TALLY s | MB/s | wc -l s | cat s | x wc -l | x cat | pipeline s | pipeline / KW_TALLY | peak RSS KW_TALLY | peak RSS pipeline |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
   local spec name lines users files reps kind
   for spec in "${sets[@]}"; do
     read -r name lines users files reps kind <<<"$spec"
     [ "$kind" = board ] && grep -q "^$name " "$results" || continue
-    local bytes k w c p
+    local bytes k kmin kmax krss w c p pmin pmax prss
     bytes=$(log_bytes "$name")
     read -r k kmin kmax krss <<<"$(stats "$name" KW_TALLY)"
     read -r w _ _ _ <<<"$(stats "$name" wc)"
     read -r c _ _ _ <<<"$(stats "$name" cat)"
     read -r p pmin pmax prss <<<"$(stats "$name" pipeline)"
     echo "$name $bytes $k $kmin $kmax $w $c $p $pmin $pmax" | "$AWK" -v krss="$(mib "$krss")" -v prss="$(mib "$prss")" '{
-      floor = $6 < $7 ? $6 : $7
-      printf "| %s | %.0f | %.3f (%.3f-%.3f) | %.0f | %.3f / %.3f | %.1f | %.2f (%.2f-%.2f) | %.1f | %s | %s |\n",
-        $1, $2 / 1e6, $3, $4, $5, $2 / 1e6 / $3, $6, $7, $3 / floor, $8, $9, $10, $8 / $3, krss, prss }'
+      printf "| %s | %.0f | %.3f (%.3f-%.3f) | %.0f | %.3f | %.3f | %.1f | %.1f | %.2f (%.2f-%.2f) | %.1f | %s | %s |\n",
+        $1, $2 / 1e6, $3, $4, $5, $2 / 1e6 / $3, $6, $7, $3 / $6, $3 / $7, $8, $9, $10, $8 / $3, krss, prss }'
   done
 }
 
@@ -221,7 +238,8 @@ targets() {
     read -r k _ _ _ <<<"$(stats "$set" KW_TALLY)"
     read -r w _ _ _ <<<"$(stats "$set" wc)"
     read -r c _ _ _ <<<"$(stats "$set" cat)"
-    echo "$set $k $w $c" | "$AWK" '{ f = $3 < $4 ? $3 : $4; r = $2 / f; printf "  %-9s KW_TALLY at %.1fx the floor (at most 10x): %s\n", $1, r, (r <= 10 ? "met" : "MISSED") }'
+    echo "$set $k $w $c" | "$AWK" '{ rw = $2 / $3; rc = $2 / $4
+      printf "  %-9s KW_TALLY at %.1fx wc -l (at most 10x): %s; at %.1fx cat: %s\n", $1, rw, (rw <= 10 ? "met" : "MISSED"), rc, (rc <= 10 ? "met" : "MISSED") }'
   done
   if grep -q "^lines-16x " "$results"; then
     local t1 t16
@@ -259,10 +277,7 @@ fi
 
 make_boards
 echo "checking the pipeline against KW_TALLY on the 10MB board: $(bench/agree.sh "$tally" "$boards/10MB" || true)"
-for spec in "${sets[@]}"; do
-  read -r name lines users files reps kind <<<"$spec"
-  run_set "$name" "$reps" "$kind"
-done
+run_rounds
 
 echo
 echo "$(nproc) cores, $(uname -sm); KW_TALLY uses one core, the pipeline one per stage; boards in $boards"
