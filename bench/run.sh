@@ -86,9 +86,9 @@ board_wanted() {  # name lines users files
 
 make_boards() {
   mkdir -p "$boards"
-  local need=0 spec name lines users files reps kind
-  for spec in "${sets[@]}"; do
-    read -r name lines users files reps kind <<<"$spec"
+  local need=0 set_line name lines users files reps kind
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
     [ "$(cat "$boards/$name/MADE" 2>/dev/null)" = "$(board_wanted "$name" "$lines" "$users" "$files")" ] ||
       need=$((need + lines * 75))
   done
@@ -99,8 +99,8 @@ make_boards() {
     echo "not enough disk in $boards: $((need >> 20)) MiB of logs and 1 GiB to spare wanted" >&2
     exit 1
   fi
-  for spec in "${sets[@]}"; do
-    read -r name lines users files reps kind <<<"$spec"
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
     local wanted
     wanted="$(board_wanted "$name" "$lines" "$users" "$files")"
     [ "$(cat "$boards/$name/MADE" 2>/dev/null)" = "$wanted" ] && continue
@@ -149,16 +149,16 @@ run_round() {  # name kind
 # for a while slows every board alike instead of the one timed just then;
 # a board takes part in as many rounds as its repetitions.
 run_rounds() {
-  local spec name lines users files reps kind most=0 r
-  for spec in "${sets[@]}"; do
-    read -r name lines users files reps kind <<<"$spec"
+  local set_line name lines users files reps kind most=0 r
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
     cat "$boards/$name"/*.LOG >/dev/null  # into the page cache
     [ "$reps" -gt "$most" ] && most=$reps
   done
   for ((r = 1; r <= most; r++)); do
     echo "timing, round $r of $most ..."
-    for spec in "${sets[@]}"; do
-      read -r name lines users files reps kind <<<"$spec"
+    for set_line in "${sets[@]}"; do
+      read -r name lines users files reps kind <<<"$set_line"
       if [ "$r" -le "$reps" ]; then run_round "$name" "$kind"; fi
     done
   done
@@ -184,9 +184,9 @@ boards_table() {
   echo
   echo "| board | logs MB | KW_TALLY s | MB/s | wc -l s | cat s | x wc -l | x cat | pipeline s | pipeline / KW_TALLY | peak RSS KW_TALLY | peak RSS pipeline |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
-  local spec name lines users files reps kind
-  for spec in "${sets[@]}"; do
-    read -r name lines users files reps kind <<<"$spec"
+  local set_line name lines users files reps kind
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
     [ "$kind" = board ] && grep -q "^$name " "$results" || continue
     local bytes k kmin kmax krss w c p pmin pmax prss
     bytes=$(log_bytes "$name")
@@ -206,9 +206,9 @@ scaling_table() {
   echo
   echo "| board | lines | users / files | KW_TALLY s | ns per line | lines x | time x | peak RSS |"
   echo "|---|---|---|---|---|---|---|---|"
-  local spec name lines users files reps kind base_lines="" base_time=""
-  for spec in "${sets[@]}"; do
-    read -r name lines users files reps kind <<<"$spec"
+  local set_line name lines users files reps kind base_lines="" base_time=""
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
     [ "$kind" = scaling ] && grep -q "^$name " "$results" || continue
     local k kmin kmax krss
     read -r k kmin kmax krss <<<"$(stats "$name" KW_TALLY)"
@@ -268,8 +268,8 @@ targets() {
 
 if [ "$quick" = 1 ]; then
   filtered=()
-  for spec in "${sets[@]}"; do
-    read -r name lines users files reps kind <<<"$spec"
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
     [ "$name" = 1GB ] || filtered+=("$name $lines $users $files 3 $kind")
   done
   sets=("${filtered[@]}")

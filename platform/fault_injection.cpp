@@ -74,13 +74,13 @@ class Seam {
   // "write:7" makes the 7th write fail; anything else chooses no fault.
   void ParseFault(const char* text) {
     if (text == nullptr) return;
-    std::string_view spec(text);
-    size_t colon = spec.find(':');
+    std::string_view request(text);
+    size_t colon = request.find(':');
     if (colon == std::string_view::npos) return;
     for (int k = 0; k < kKinds; ++k) {
-      if (spec.substr(0, colon) == kKindNames[k]) fail_kind_ = k;
+      if (request.substr(0, colon) == kKindNames[k]) fail_kind_ = k;
     }
-    fail_at_ = std::atol(std::string(spec.substr(colon + 1)).c_str());
+    fail_at_ = std::atol(std::string(request.substr(colon + 1)).c_str());
   }
 
   // A read's byte count is known only after the call, so each line is
