@@ -151,7 +151,7 @@ TEST_F(HostileView, TheReportsOfHostileNamesShowAsTheirGlyphs) {
   WriteFile(dir_.File("FILES.LOG"), transfers);
   WriteFile(dir_.File("ACTIVITY.LOG"), calls);
   ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, dir_.path()).exit_code, 0);
-  SetTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58);
+  ASSERT_TRUE(SetModificationTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58));
   ASSERT_TRUE(StartViewer());
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
   struct Entry {

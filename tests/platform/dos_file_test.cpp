@@ -39,18 +39,6 @@ class TimeZone {
   bool had_ = false;
 };
 
-void SetModified(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
-  struct tm t = {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  struct timeval times[2] = {{timegm(&t), 0}, {timegm(&t), 0}};
-  ASSERT_EQ(utimes(path.c_str(), times), 0);
-}
-
 }  // namespace
 
 TEST(DosFile, ReadWriteSeekSizePosition) {
@@ -97,7 +85,7 @@ TEST(DosFile, ModificationTimeIsLocal) {
   } cases[] = {{"UTC0", 23, 31}, {"CET-1", 0, 1}};
   for (const Case& c : cases) {
     TimeZone zone(c.zone);
-    SetModified(path, 1999, 12, 31, 23, 59, 58);
+    ASSERT_TRUE(SetModificationTime(path, 1999, 12, 31, 23, 59, 58));
     DosFile file;
     ASSERT_TRUE(file.OpenExisting(path, DosFile::Access::kRead));
     FileTime time;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,19 @@ RunResult RunInChild(const std::function<void()>& body) {
   }
   close(out_pipe[1]);
   return CollectChild(pid, out_pipe[0]);
+}
+
+bool SetModificationTime(const std::string& path, int year, int month, int day, int hour, int minute,
+                         int second) {
+  struct tm t = {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  struct timespec times[2] = {{timegm(&t), 0}, {timegm(&t), 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 void SetReadOnly(const std::string& path, bool read_only) {

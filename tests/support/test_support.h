@@ -42,6 +42,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // output; the child ends with exit code 0 when the function returns.
 RunResult RunInChild(const std::function<void()>& body);
 
+// Sets a file's modification time to the given wall time read as UTC (the
+// tests run the programs with TZ set so that they read it back the same).
+bool SetModificationTime(const std::string& path, int year, int month, int day, int hour, int minute,
+                         int second);
+
 // Makes a file read-only the DOS way (owner write bit clear) or writable again.
 void SetReadOnly(const std::string& path, bool read_only);
 

@@ -132,20 +132,7 @@ class ViewerTest : public ::testing::Test {
     WriteFile(dir_.File("KW_UP10.TXT"), Crlf("Top uploaders\nSOME ONE       12\n"));
     WriteFile(dir_.File("KW_DN10.TXT"), Crlf("Top downloaders\nANOTHER ONE    34\n"));
     WriteFile(dir_.File("KW_DNFIL.TXT"), Crlf("Top files\nFILE.ZIP       56\n"));
-    SetTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58);
-  }
-
-  static void SetTime(const std::string& path, int year, int month, int day, int hour, int minute,
-                      int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    timespec times[2] = {{timegm(&tm), 0}, {timegm(&tm), 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    ASSERT_TRUE(SetModificationTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58));
   }
 
   static constexpr const char kViewer[] = "'" KW_VIEW_PATH "'";
