@@ -2,7 +2,6 @@
 // time.
 #include "platform/dos_file.h"
 
-#include <sys/time.h>
 
 #include <gtest/gtest.h>
 
