@@ -1,20 +1,21 @@
-// Reading the caller log for the top-ten reports. The log is read twice per
-// run and can be as long as the transfer log, so a line costs little: it is
-// looked at where it lies in the reader's buffer, each entry's name is first
-// compared with the line's first eight name characters as one word, and
-// only the columns that are compared are upper-cased, the rest of the name
-// only when a longer name begins like the line.
+// Reading the caller log for the top-ten reports. One reading serves both
+// reports: the upload report's scan also counts the calls of the users the
+// download report will list, and the download report takes its counts from
+// what that scan kept. The log can be as long as the transfer log, so a line
+// costs little: it is looked at where it lies in the reader's buffer, each
+// name is first compared with the line's first eight name characters as one
+// word, and only the columns that are compared are upper-cased, the rest of
+// the name only when a longer name begins like the line.
 #include "analyser/caller_log.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "analyser/analysis_state.h"
-#include "analyser/line_columns.h"
-#include "analyser/log_copy.h"
+#include "analyser/driver.h"
 #include "analyser/name_bytes.h"
-#include "analyser/upper_case.h"
+#include "analyser/support_routines.h"
+#include "platform/phase_status.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -39,8 +40,9 @@ uint64_t Word(const char* bytes) {
 // An entry's name, with its first eight characters (zeros behind a shorter
 // name) as one word and the mask of the characters it has there.
 struct EntryName {
-  explicit EntryName(UserTally& entry) : length(static_cast<size_t>(entry.userName.length())), calls(&entry.calls) {
-    std::memcpy(chars, entry.userName.data(), length);
+  EntryName(const ShortString<kUserNameMax>& name, int32_t* counted)
+      : length(static_cast<size_t>(name.length())), calls(counted) {
+    std::memcpy(chars, name.data(), length);
     char ones[8] = {};
     std::memset(ones, 0xFF, std::min<size_t>(length, 8));
     head = Word(chars);
@@ -64,13 +66,14 @@ struct EntryName {
   uint64_t mask;
 };
 
-// An entry counts every line whose name begins with the entry's name, so BOB
-// also counts BOBBY's calls.
+// A name counts every line whose name begins with it, so BOB also counts
+// BOBBY's calls.
 class EntryCalls {
  public:
-  EntryCalls(int16_t count, TopTenTable& table) {
-    for (int i = 1; i <= count; ++i) {
-      names_.emplace_back(table.Entry(i));
+  explicit EntryCalls(CallerLogCounts* counts) {
+    counts->calls.assign(counts->names.size(), 0);
+    for (size_t i = 0; i < counts->names.size(); ++i) {
+      names_.emplace_back(counts->names[i], &counts->calls[i]);
       longest_ = std::max(longest_, names_.back().length);
     }
   }
@@ -98,32 +101,69 @@ class EntryCalls {
 
 }  // namespace
 
-void ScanCallerLog(int16_t count, TopTenTable& table) {
-  if (AnalysisState.callerLogName.empty()) return;
+namespace {
+
+bool Counted(const CallerLogCounts& counts, const ShortString<kUserNameMax>& name) {
+  return std::find(counts.names.begin(), counts.names.end(), name) != counts.names.end();
+}
+
+// The names a scan counts: the table's, and those asked for beforehand.
+void ChooseNames(int16_t count, const TopTenTable& table, CallerLogCounts* counts) {
+  counts->names.clear();
+  for (int i = 1; i <= count; ++i) counts->names.push_back(table.Entry(i).userName);
+  for (const ShortString<kUserNameMax>& name : counts->alsoCount) {
+    if (!Counted(*counts, name)) counts->names.push_back(name);
+  }
+  counts->alsoCount.clear();
+}
+
+// The whole log, once: calls, new users, the first stamp and each name's calls.
+void CountCalls(CallerLogCounts* counts) {
   AnalysisState.calls = 0;
   AnalysisState.newUsers = 0;
-  bool ok = true;
+  PhaseStatus status;
   bool firstLine = true;
-  EntryCalls entryCalls(count, table);
+  EntryCalls entryCalls(counts);
   TextReader log;
-  if (!OpenLog(&log, AnalysisState.callerLogName)) ok = false;
+  status.Check(log.Open(AnalysisState.callerLogName.view(), DosFile::Links::kOwnersOnly));
 
   std::string_view line;
-  while (!log.AtEnd() && ok) {
-    if (!log.ReadLineView(&line)) {
-      ok = false;
-      continue;
-    }
+  while (!log.AtEnd() && status.ok()) {
+    if (!status.Check(log.ReadLineView(&line))) continue;
     if (IsCall(line)) CountOne(&AnalysisState.calls);
     if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
     if (firstLine) {
       std::string_view stamp = Columns(line, kStampColumn, kStampLength);
       char upper[kStampLength];
       UpperCaseBytes(stamp.data(), stamp.size(), upper);
-      AnalysisState.firstCallStamp = std::string_view(upper, stamp.size());
+      AnalysisState.firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
       firstLine = false;
     }
     entryCalls.Count(line);
   }
-  log.Close();  // a failed close changes nothing the scan counted
+  IgnoreResult(log.Close());  // a failed close changes nothing the scan counted
+  counts->taken = true;
+}
+
+}  // namespace
+
+void CountCallsAlsoOf(const std::vector<ShortString<kUserNameMax>>& names) {
+  AnalysisState.callerLog.alsoCount = names;
+}
+
+void ScanCallerLog(int16_t count, TopTenTable& table) {
+  if (AnalysisState.callerLogName.empty()) return;
+  CallerLogCounts& counts = AnalysisState.callerLog;
+  bool known = counts.taken;
+  for (int i = 1; i <= count && known; ++i) known = Counted(counts, table.Entry(i).userName);
+  if (!known) {
+    ChooseNames(count, table, &counts);
+    CountCalls(&counts);
+  }
+  for (int i = 1; i <= count; ++i) {
+    UserTally& entry = table.Entry(i);
+    size_t at = static_cast<size_t>(std::find(counts.names.begin(), counts.names.end(), entry.userName) -
+                                    counts.names.begin());
+    entry.calls += counts.calls[at];
+  }
 }

@@ -1,13 +1,10 @@
 // debugTrace: whether this build of the analyser writes the trace of its
-// top-ten sorts into DEBUG. It is a build-time constant (CMake's
-// KW_DEBUG_TRACE, 0 or 1); the delivered program is built with it off.
+// top-ten sorts into DEBUG. It is fixed when the program is linked (CMake's
+// KW_DEBUG_TRACE): the delivered program links debug_trace.cpp built with it
+// off, the trace tests' program the same file built with it on.
 #ifndef KW_ANALYSER_DEBUG_TRACE_H_
 #define KW_ANALYSER_DEBUG_TRACE_H_
 
-#ifndef KW_DEBUG_TRACE
-#error "KW_DEBUG_TRACE must be defined to 0 or 1 by the build"
-#endif
-
-constexpr bool debugTrace = KW_DEBUG_TRACE != 0;
+extern const bool debugTrace;
 
 #endif  // KW_ANALYSER_DEBUG_TRACE_H_

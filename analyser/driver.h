@@ -1,10 +1,73 @@
-// The analyser's driver: the program's entry sequence, the help screen, the
-// choice of the two logs and the order of the phases.
+// The analyser's driver: the run-wide record AnalysisState that the phases
+// fill and read, the program's entry sequence, the help screen, the choice of
+// the two logs, the order of the phases, and FatalError, the single way out
+// of a run that cannot go on.
+//
+// A phase prints its own progress line, closes its files, and on failure
+// ends the program through FatalError instead of returning: a phase that
+// returns has succeeded.
 #ifndef KW_ANALYSER_DRIVER_H_
 #define KW_ANALYSER_DRIVER_H_
 
-#include "analyser/analysis_state.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analyser/tally_table.h"
+#include "platform/dos_file.h"
 #include "platform/short_string.h"
+
+// What the caller-log scan counted, kept for the second report: one reading
+// of the caller log counts the calls of both reports' users.
+struct CallerLogCounts {
+  bool taken = false;                      // a scan has run
+  std::vector<ShortString<25>> names;      // the users whose calls it counted
+  std::vector<int32_t> calls;              // their calls, in the same order
+  std::vector<ShortString<25>> alsoCount;  // users the next scan counts too
+};
+
+// The files a run holds from the phase that makes them to the phase that
+// uses them: each is reached again only through its handle, never by its
+// name, which another account may have changed in between.
+struct HeldFiles {
+  DosFile uploadScratch;    // KW_UP.TMP
+  DosFile downloadScratch;  // KW_DN.TMP
+  DosFile fileScratch;      // KW_STAT.TMP
+  // The new reports, written under their temporary names, waiting to replace
+  // the previous ones once the last phase has succeeded.
+  DosFile uploadReport;
+  DosFile downloadReport;
+  DosFile filesReport;
+};
+
+struct AnalysisRecord {
+  ShortString<255> transferLogName;  // upper-cased
+  ShortString<255> callerLogName;    // upper-cased; empty: no caller log is read
+  ShortString<11> firstCallStamp;    // columns 3-13 of the caller log's first line
+  int32_t calls = 0;
+  int32_t newUsers = 0;
+  int32_t downloads = 0;
+  int32_t uploads = 0;
+
+  // What the run carries between its phases beyond the counters: the
+  // per-file tally, counted in the one reading of the transfer log and
+  // written to KW_STAT.TMP by the file statistics; the caller-log counts;
+  // the files held open.
+  TallyTable fileTallies{kFileNameOffset};
+  CallerLogCounts callerLog;
+  HeldFiles held;
+};
+
+// In static storage, so zeroed when the program starts; every phase reaches it.
+extern AnalysisRecord AnalysisState;
+
+// Empties callerLogName and firstCallStamp and zeroes the four counters;
+// transferLogName is left alone, since ResolveLogNames always sets it.
+void ResetAnalysisState();
+
+// Writes the white "ERROR :  " line with the text and the bell between empty
+// lines and ends the program with exit code 1.
+[[noreturn]] void FatalError(const ShortString<255>& text);
 
 // The whole run of KW_TALLY; returns the exit code of a finished run.
 int RunTally();

@@ -1,4 +1,5 @@
-// The exchange sort, run pass by pass.
+// The exchange sort, run pass by pass, on the records themselves or on a
+// compact copy of their keys.
 #include "analyser/exchange_sort.h"
 
 #include <algorithm>
@@ -6,34 +7,54 @@
 
 #include "analyser/tally_records.h"
 
-ExchangeSort::ExchangeSort(std::vector<RecordBytes>* records, int keyOffset, ExchangeSortObserver* observer)
-    : records_(records), keyOffset_(keyOffset), observer_(observer) {}
+namespace {
 
-void ExchangeSort::FixPlaces(int32_t places) {
-  int32_t end = std::min(places, LastPass());
-  while (passesDone_ < end) RunPass(passesDone_++);
-}
-
-void ExchangeSort::Complete() { FixPlaces(LastPass()); }
-
-bool ExchangeSort::complete() const { return passesDone_ >= LastPass(); }
-
-void ExchangeSort::RunPass(int32_t i) {
-  std::vector<RecordBytes>& records = *records_;
-  int32_t count = static_cast<int32_t>(records.size());
-  for (int32_t j = i + 1; j < count; ++j) {
-    if (observer_) observer_->Comparing(i, records[i], j, records[j]);
-    if (Key(i) < Key(j)) {
-      std::swap(records[i], records[j]);
-      if (observer_) observer_->Exchanged();
+// The passes that fix the first places, over anything whose key at a place
+// can be read and whose places can be exchanged.
+template <typename Key, typename Exchange, typename Compare>
+void RunPasses(int32_t count, int32_t places, Key key, Exchange exchange, Compare comparing) {
+  int32_t passes = std::min(places, count - 1);
+  for (int32_t i = 0; i < passes; ++i) {
+    for (int32_t j = i + 1; j < count; ++j) {
+      comparing(i, j);
+      if (key(i) < key(j)) exchange(i, j);
     }
   }
 }
 
-int32_t ExchangeSort::Key(int32_t place) const {
-  return RecordCounter((*records_)[static_cast<size_t>(place)], keyOffset_);
+}  // namespace
+
+void ExchangeSortPlaces(std::span<RecordBytes> records, int keyOffset, int32_t places,
+                        ExchangeSortObserver* observer) {
+  auto key = [&](int32_t place) { return RecordCounter(records[static_cast<size_t>(place)], keyOffset); };
+  auto exchange = [&](int32_t i, int32_t j) {
+    std::swap(records[static_cast<size_t>(i)], records[static_cast<size_t>(j)]);
+    if (observer) observer->Exchanged();
+  };
+  auto comparing = [&](int32_t i, int32_t j) {
+    if (observer) observer->Comparing(i, records[static_cast<size_t>(i)], j, records[static_cast<size_t>(j)]);
+  };
+  RunPasses(static_cast<int32_t>(records.size()), places, key, exchange, comparing);
 }
 
-int32_t ExchangeSort::LastPass() const {
-  return std::max<int32_t>(0, static_cast<int32_t>(records_->size()) - 1);
+std::vector<int32_t> ExchangeSortedFirstPlaces(std::span<const RecordBytes> records, int keyOffset,
+                                               int32_t places) {
+  struct Entry {
+    int32_t key;
+    int32_t record;
+  };
+  std::vector<Entry> entries(records.size());
+  for (size_t r = 0; r < records.size(); ++r) {
+    entries[r] = {RecordCounter(records[r], keyOffset), static_cast<int32_t>(r)};
+  }
+  RunPasses(
+      static_cast<int32_t>(entries.size()), places,
+      [&](int32_t place) { return entries[static_cast<size_t>(place)].key; },
+      [&](int32_t i, int32_t j) { std::swap(entries[static_cast<size_t>(i)], entries[static_cast<size_t>(j)]); },
+      [](int32_t, int32_t) {});
+  std::vector<int32_t> first;
+  for (size_t p = 0; p < entries.size() && p < static_cast<size_t>(std::max(places, 0)); ++p) {
+    first.push_back(entries[p].record);
+  }
+  return first;
 }

@@ -8,12 +8,12 @@
 //
 // Pass i fixes place i for good: after passes 0 to p - 1, places 0 to p - 1
 // hold exactly what the full sort puts there. A report that reads only its
-// first places therefore needs only the first passes; Complete() runs the
-// rest whenever the whole sorted order is wanted.
+// first places therefore needs only the first passes.
 #ifndef KW_ANALYSER_EXCHANGE_SORT_H_
 #define KW_ANALYSER_EXCHANGE_SORT_H_
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/record_file.h"
@@ -28,26 +28,15 @@ class ExchangeSortObserver {
   virtual void Exchanged() = 0;
 };
 
-class ExchangeSort {
- public:
-  // Sorts the records in place by the 32-bit counter at keyOffset.
-  ExchangeSort(std::vector<RecordBytes>* records, int keyOffset, ExchangeSortObserver* observer = nullptr);
+// Sorts the records in place by the 32-bit counter at keyOffset until
+// places 0 to places - 1 are final (the whole sort when places is the
+// number of records).
+void ExchangeSortPlaces(std::span<RecordBytes> records, int keyOffset, int32_t places,
+                        ExchangeSortObserver* observer = nullptr);
 
-  // Runs the passes still needed for places 0 to places - 1 to be final.
-  void FixPlaces(int32_t places);
-  // Runs every remaining pass.
-  void Complete();
-  bool complete() const;
-
- private:
-  void RunPass(int32_t i);
-  int32_t Key(int32_t place) const;
-  int32_t LastPass() const;  // one past the last pass of the full sort
-
-  std::vector<RecordBytes>* records_;
-  int keyOffset_;
-  ExchangeSortObserver* observer_;
-  int32_t passesDone_ = 0;
-};
+// The record numbers that the first places would hold after the same sort,
+// worked out on the keys alone; the records stay as they are.
+std::vector<int32_t> ExchangeSortedFirstPlaces(std::span<const RecordBytes> records, int keyOffset,
+                                               int32_t places);
 
 #endif  // KW_ANALYSER_EXCHANGE_SORT_H_

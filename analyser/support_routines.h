@@ -1,12 +1,15 @@
 // The small routines the whole analyser shares: upper-casing with the Nordic
 // letters of code page 865, padding to a column width, deleting a file
-// without caring whether that works, and the slash switches of the command
-// tail.
+// without caring whether that works, the slash switches of the command tail,
+// number texts, the columns of a log line and the counters.
 #ifndef KW_ANALYSER_SUPPORT_ROUTINES_H_
 #define KW_ANALYSER_SUPPORT_ROUTINES_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "platform/code_page.h"
 #include "platform/short_string.h"
 
 // a-z, and the code-page-865 letters æ ø å, become upper case; nothing else changes.
@@ -28,5 +31,28 @@ int16_t SwitchCount();
 ShortString<255> SwitchText(int16_t n);
 // The number of the last switch whose text contains the text, 0 if none.
 int16_t FindSwitch(const ShortString<255>& text);
+
+// The text of a number in a report: decimal, no leading zeros or blanks, and
+// at most 8 characters (a longer text keeps its first 8).
+constexpr int kNumberTextMax = 8;
+ShortString<255> NumberText(int32_t value);
+
+// Columns of a log line as read, counted from 1, taken as Pascal's Copy
+// takes them from a string: at most count characters from the column on,
+// fewer or none where the line ends earlier.
+inline std::string_view Columns(std::string_view line, int column, int count) {
+  if (column < 1 || count <= 0 || static_cast<size_t>(column) > line.size()) return {};
+  return line.substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
+}
+
+// The character in the column; 0 beyond the end of the line.
+inline unsigned char ColumnChar(std::string_view line, int column) {
+  return column >= 1 && static_cast<size_t>(column) <= line.size()
+             ? static_cast<unsigned char>(line[static_cast<size_t>(column - 1)])
+             : 0;
+}
+
+// Counters are 32-bit signed and wrap as 32-bit numbers do.
+inline void CountOne(int32_t* counter) { *counter = static_cast<int32_t>(static_cast<uint32_t>(*counter) + 1u); }
 
 #endif  // KW_ANALYSER_SUPPORT_ROUTINES_H_

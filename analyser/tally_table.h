@@ -1,22 +1,78 @@
-// TallyTable: a tally pass's records while the pass reads the log, in the
-// order of each key's first line, found by key through a RecordIndex. The
-// pass writes them into its scratch files when the log has been read, so a
-// line costs an update in memory, and the files get exactly the records
+// TallyTable: a tally's records while the transfer log is read, in the order
+// of each key's first line, found by key through an index; and TallyBatch,
+// which counts a few lines at a time so that their waits for memory overlap.
+// The records are written into the scratch files when the log has been read,
+// so a line costs an update in memory, and the files get exactly the records
 // that upserting them one by one would have left there.
 #ifndef KW_ANALYSER_TALLY_TABLE_H_
 #define KW_ANALYSER_TALLY_TABLE_H_
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "analyser/record_index.h"
+#include "analyser/transfer_line.h"
 #include "platform/record_file.h"
+
+// A record held in memory on a cache line of its own, so that finding and
+// updating it touches one line, not two.
+struct alignas(kRecordSize) TallyRecord {
+  RecordBytes bytes;
+};
+
+// RecordIndex: the record number of each key in a tally's records, so that
+// an upsert finds its record without searching them. It grows with the
+// number of different keys, never with the number of log lines. An
+// open-addressing table of small slots, each the key's hash and its record
+// number; the key's bytes are the record's own key field, so a lookup
+// hashes the key once, a word at a time, and touches one slot or a few
+// neighbours and the record it was looking for anyway.
+class RecordIndex {
+ public:
+  static constexpr int32_t kNotFound = -1;
+
+  // Indexes records whose key is the ShortString stored at keyOffset.
+  RecordIndex(const std::vector<TallyRecord>* records, int keyOffset);
+
+  // The record number of the key (compared byte for byte), or kNotFound;
+  // the hash, when given, is Hash(key).
+  int32_t Find(std::string_view key) const { return Find(key, Hash(key)); }
+  int32_t Find(std::string_view key, uint32_t hash) const;
+  // Adds a record whose key the index does not hold yet.
+  void Add(int32_t record);
+  // Forgets every key.
+  void Clear();
+
+  static uint32_t Hash(std::string_view key);
+  // Ask memory ahead for what a lookup of the hash will read: its first
+  // slot, and then the record that slot holds when its hash is the same. A
+  // guess that is wrong costs nothing but the fetch; lookups stay exact.
+  void PrefetchSlot(uint32_t hash) const;
+  void PrefetchRecord(uint32_t hash) const;
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t record = kNotFound;  // kNotFound: the slot is free
+  };
+
+  std::string_view KeyOf(int32_t record) const;
+  bool Holds(int32_t record, std::string_view key) const;  // the record's key is key
+  // The slot that holds the key, or the free slot where it would go.
+  size_t SlotOf(std::string_view key, uint32_t hash) const;
+  void Grow();
+
+  const std::vector<TallyRecord>* records_;
+  int keyOffset_;
+  std::vector<Slot> slots_;  // a power of two in number, at most half in use
+  size_t used_ = 0;
+};
 
 class TallyTable {
  public:
   // Records whose key is the ShortString stored at keyOffset.
-  explicit TallyTable(int keyOffset) : index_(&records_, keyOffset) {}
+  explicit TallyTable(int keyOffset) : keyOffset_(keyOffset), index_(&records_, keyOffset) {}
   TallyTable(const TallyTable&) = delete;
   TallyTable& operator=(const TallyTable&) = delete;
 
@@ -31,19 +87,64 @@ class TallyTable {
   // Appends the record of a key not seen yet.
   RecordBytes* Append(const RecordBytes& record);
   int32_t size() const { return static_cast<int32_t>(records_.size()); }
+  // The key of a record or of a line's fields: the ShortString at the
+  // table's key offset.
+  std::string_view KeyOf(const RecordBytes& record) const {
+    const uint8_t* field = record.data() + keyOffset_;
+    return std::string_view(reinterpret_cast<const char*>(field + 1), field[0]);
+  }
   // Calls f with every record, in order.
   template <typename F>
   void ForEach(F&& f) {
-    for (HeldRecord& record : records_) f(&record.bytes);
+    for (TallyRecord& record : records_) f(&record.bytes);
   }
 
   // Writes every record, in order, from record 0 of the open file. False
   // when a write fails.
-  bool WriteTo(RecordFile* file) const;
+  [[nodiscard]] bool WriteTo(RecordFile* file) const;
+  // Gives the records' memory back.
+  void Clear();
 
  private:
-  std::vector<HeldRecord> records_;
+  int keyOffset_;
+  std::vector<TallyRecord> records_;
   RecordIndex index_;
+};
+
+// TallyBatch: the counted lines of a tally, gathered a few at a time before
+// they are counted. With many different users or files a line's count waits
+// on memory twice, for its index slot and then for its record; with sixteen
+// lines in hand the slots of all of them are asked for at once, then their
+// records, so that the waits overlap instead of adding up. The lines are
+// still counted one by one, in the order of the log.
+class TallyBatch {
+ public:
+  // Counts one line into the table; hash is the hash of its key.
+  using Upsert = void (*)(const TransferFields& fields, uint32_t hash, TallyTable* tally);
+
+  TallyBatch(TallyTable* tally, Upsert upsert) : tally_(tally), upsert_(upsert) {}
+
+  // Where the next line's fields are taken, so they need no copy; a line
+  // that is not added leaves the place to the next.
+  TransferFields* Fields() { return &lines_[static_cast<size_t>(count_)].fields; }
+  // Takes the line whose fields stand in Fields(), to count under its key
+  // (the field the table is keyed by); counts the lines in hand when there
+  // are enough.
+  void Add();
+  // Counts the lines in hand.
+  void Run();
+
+ private:
+  struct Line {
+    TransferFields fields;
+    uint32_t hash;
+  };
+  static constexpr int kLines = 16;
+
+  TallyTable* tally_;
+  Upsert upsert_;
+  std::array<Line, kLines> lines_;
+  int count_ = 0;
 };
 
 #endif  // KW_ANALYSER_TALLY_TABLE_H_

@@ -1,59 +1,60 @@
-// KW_DNFIL.TXT from the per-file scratch file.
+// KW_DNFIL.TXT from the per-file scratch file, and the end of the run's
+// reports.
 #include "analyser/top_files_report.h"
 
-#include "analyser/analysis_phases.h"
-#include "analyser/fatal_error.h"
+#include "analyser/driver.h"
+#include "analyser/exchange_sort.h"
 #include "analyser/file_tally.h"
-#include "analyser/number_text.h"
-#include "analyser/run_files.h"
-#include "analyser/scratch_sort.h"
+#include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "analyser/tally_records.h"
 #include "console/console.h"
+#include "platform/board_files.h"
+#include "platform/file_names.h"
+#include "platform/phase_status.h"
 #include "platform/record_file.h"
-#include "platform/text_file.h"
 
 namespace {
+
+constexpr char kFailure[] = "Could not create file statistics !";
 
 class TopFilesReport {
  public:
   void Run() {
-    Tested(scratch_.Open(kFileScratchName));
-    Tested(report_.Create(kFilesReportName));
+    status_.Check(scratch_.Open(std::move(AnalysisState.held.fileScratch)));
+    report_.Create(kFilesReportName, kFilesReportNewName, &status_);
     int32_t count = 0;
-    if (scratch_.is_open()) Tested(scratch_.Size(&count));
+    if (scratch_.is_open()) status_.Check(scratch_.Size(&count));
     differentFiles_ = count;
     if (count > 0) {
       // The sort runs also when the flag is already clear. A successful
       // report lists only the first fifteen places.
-      sort_.Begin(count, kTopFilesEntries, &ok_);
+      ExchangeSortPlaces(scratch_.Records(), kDownloadsOffset, kTopFilesEntries);
       SumDownloads();
-      Tested(scratch_.Seek(0));
-      Tested(report_.WriteLine("TOP 15 DOWNLOAD FILES"));
-      Tested(report_.WriteLine());
+      status_.Check(scratch_.Seek(0));
+      report_.WriteLine("TOP 15 DOWNLOAD FILES", &status_);
+      report_.WriteEmptyLine(&status_);
       ListEntries();
     }
-    Tested(report_.WriteLine());
-    Tested(report_.WriteLine(TopFilesTotalsLine(totalDownloads_, differentFiles_).view()));
-    CloseFiles();
-    if (!ok_) FatalError("Could not create file statistics !");
-    EraseQuietly(kFileScratchName);
+    report_.WriteEmptyLine(&status_);
+    report_.WriteLine(TopFilesTotalsLine(totalDownloads_, differentFiles_).view(), &status_);
+    report_.Close(&AnalysisState.held.filesReport, &status_);
+    if (!status_.ok()) {
+      // The scratch file stays, sorted as far as the sort went.
+      IgnoreResult(scratch_.Close());  // the phase has failed already
+      FatalError(kFailure);
+    }
+    if (EraseFile(kFileScratchName)) {
+      IgnoreResult(scratch_.CloseUnchanged());  // the file is gone
+    } else {
+      IgnoreResult(scratch_.Close());  // the report is made; what is left is only kept
+    }
   }
 
  private:
-  void Tested(bool result) {
-    if (!result) ok_ = false;
-  }
-
   // The total is the same whatever the order, so the partly sorted file gives it too.
   void SumDownloads() {
-    Tested(scratch_.Seek(0));
-    while (!scratch_.AtEnd()) {
-      RecordBytes record{};
-      if (!scratch_.Read(&record)) {
-        ok_ = false;
-        break;
-      }
+    for (const RecordBytes& record : scratch_.Records()) {
       totalDownloads_ = static_cast<int32_t>(static_cast<uint32_t>(totalDownloads_) +
                                              static_cast<uint32_t>(RecordCounter(record, kDownloadsOffset)));
     }
@@ -64,32 +65,20 @@ class TopFilesReport {
     int entry = 0;
     for (;;) {
       RecordBytes record{};
-      bool read = scratch_.Read(&record);
-      Tested(read);
+      bool read = status_.Check(scratch_.Read(&record));
       entry++;
       int32_t downloads = RecordCounter(record, kDownloadsOffset);
       if (read && downloads > 0) {
         FileTally tally = DecodeFileTally(record);
-        Tested(report_.WriteLine(TopFilesEntryLine(entry, tally.fileName, downloads).view()));
+        report_.WriteLine(TopFilesEntryLine(entry, tally.fileName, downloads).view(), &status_);
       }
-      if (entry == kTopFilesEntries || !ok_ || scratch_.AtEnd() || downloads == 0) break;
+      if (entry == kTopFilesEntries || !status_.ok() || scratch_.AtEnd() || downloads == 0) break;
     }
   }
 
-  // As in the top-ten phase: the report is closed first, so that a failed
-  // phase can finish the sort of the scratch file it leaves behind.
-  void CloseFiles() {
-    Tested(report_.Close());
-    if (!ok_) sort_.Complete(&ok_);
-    bool closed = scratch_.Close();
-    if (!closed) sort_.CompleteAfterFailedClose(kFileScratchName);
-    Tested(closed);
-  }
-
-  bool ok_ = true;
+  PhaseStatus status_;
   RecordFile scratch_;
-  TextWriter report_;
-  ScratchSort sort_{&scratch_, kDownloadsOffset};
+  ReportFile report_;
   int32_t differentFiles_ = 0;
   int32_t totalDownloads_ = 0;
 };
@@ -113,8 +102,11 @@ void WriteTopFilesReport() {
   report.Run();
 }
 
-void CreateFileStatistics(const ShortString<255>& transferLogName) {
+// The reports are published only once the last of them is made; a failure
+// to put them in place leaves the previous ones.
+void CreateFileStatistics() {
   WriteLine("Creating file statistics ....");
-  TallyFileDownloads(transferLogName);
+  TallyFileDownloads();
   WriteTopFilesReport();
+  if (!PublishReports()) FatalError(kFailure);
 }

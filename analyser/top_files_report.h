@@ -1,6 +1,7 @@
-// The file-statistics phase, the last of a run: the per-file tally, then
-// KW_DNFIL.TXT with the fifteen most downloaded files and the totals.
-// CreateFileStatistics itself is declared in analysis_phases.h.
+// The file-statistics phase, the last of a run: the per-file scratch file
+// KW_STAT.TMP written from the run's file tallies, sorted by downloads, and
+// KW_DNFIL.TXT with the fifteen most downloaded files and the totals; then
+// the run's three new reports replace the previous ones.
 #ifndef KW_ANALYSER_TOP_FILES_REPORT_H_
 #define KW_ANALYSER_TOP_FILES_REPORT_H_
 
@@ -9,6 +10,9 @@
 #include "platform/short_string.h"
 
 constexpr int kTopFilesEntries = 15;
+
+// The whole phase; a failure ends the run with its step's message.
+void CreateFileStatistics();
 
 // Sorts KW_STAT.TMP, writes the report and deletes the scratch file; a
 // failure ends the run with "Could not create file statistics !".

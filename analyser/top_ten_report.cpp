@@ -3,73 +3,178 @@
 // the report; the scratch file is deleted after a successful report.
 #include "analyser/top_ten_report.h"
 
-#include "analyser/analysis_state.h"
 #include "analyser/caller_log.h"
 #include "analyser/debug_trace.h"
-#include "analyser/fatal_error.h"
-#include "analyser/run_files.h"
-#include "analyser/scratch_sort.h"
-#include "analyser/sort_trace.h"
+#include "analyser/driver.h"
+#include "analyser/exchange_sort.h"
+#include "analyser/report_file.h"
 #include "analyser/support_routines.h"
-#include "analyser/top_ten_lines.h"
 #include "console/console.h"
+#include "platform/board_files.h"
+#include "platform/file_names.h"
+#include "platform/phase_status.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 
 namespace {
 
-constexpr TopTenModeTexts kUploadTexts = {
-    "Creating upload statistics ....", kUploadScratchName, kUploadReportName, "TOP 10 UPLOADERS",
-    kUploadsOffset, kDownloadsOffset, "       Uploads         Dnloads         Calls",
-    "No uploads in logfile !", "Could not create upload statistics !"};
+// Everything that differs between the upload report and the download report.
+struct ModeTexts {
+  const char* progressLine;
+  const char* scratchName;
+  DosFile HeldFiles::*scratch;
+  const char* reportName;
+  const char* reportNewName;
+  DosFile HeldFiles::*report;
+  const char* titleLine;
+  int keyOffset;          // the sort's and the choice's key, also the first count column
+  int secondCountOffset;  // the other mode's key
+  const char* headingText;
+  const char* noEntriesLine;
+  const char* fatalMessage;
+};
 
-constexpr TopTenModeTexts kDownloadTexts = {
-    "Creating download statistics ....", kDownloadScratchName, kDownloadReportName, "TOP 10 DOWNLOADERS",
-    kDownloadsOffset, kUploadsOffset, "       Dnloads         Uploads         Calls",
-    "No downloads in logfile !", "Could not create download statistics !"};
+constexpr ModeTexts kUploadTexts = {
+    .progressLine = "Creating upload statistics ....",
+    .scratchName = kUploadScratchName,
+    .scratch = &HeldFiles::uploadScratch,
+    .reportName = kUploadReportName,
+    .reportNewName = kUploadReportNewName,
+    .report = &HeldFiles::uploadReport,
+    .titleLine = "TOP 10 UPLOADERS",
+    .keyOffset = kUploadsOffset,
+    .secondCountOffset = kDownloadsOffset,
+    .headingText = "       Uploads         Dnloads         Calls",
+    .noEntriesLine = "No uploads in logfile !",
+    .fatalMessage = "Could not create upload statistics !",
+};
 
-int32_t Counter(const UserTally& tally, int offset) {
-  return offset == kUploadsOffset ? tally.uploads : tally.downloads;
+constexpr ModeTexts kDownloadTexts = {
+    .progressLine = "Creating download statistics ....",
+    .scratchName = kDownloadScratchName,
+    .scratch = &HeldFiles::downloadScratch,
+    .reportName = kDownloadReportName,
+    .reportNewName = kDownloadReportNewName,
+    .report = &HeldFiles::downloadReport,
+    .titleLine = "TOP 10 DOWNLOADERS",
+    .keyOffset = kDownloadsOffset,
+    .secondCountOffset = kUploadsOffset,
+    .headingText = "       Dnloads         Uploads         Calls",
+    .noEntriesLine = "No downloads in logfile !",
+    .fatalMessage = "Could not create download statistics !",
+};
+
+constexpr int16_t kHeadingIndent = 29;
+constexpr int16_t kEntryNumberWidth = 4;
+constexpr int16_t kNameWidth = 25;
+constexpr int16_t kCountWidth = 8;
+constexpr int16_t kTotalWidth = 6;
+constexpr int16_t kLeftHalfWidth = 52;
+
+ShortString<255> Count(int32_t value) { return PadLeft(NumberText(value), kCountWidth, ' '); }
+
+ShortString<255> TotalsLine(std::string_view leftLabel, int32_t left, std::string_view rightLabel, int32_t right) {
+  ShortString<255> leftHalf = leftLabel + PadLeft(NumberText(left), kTotalWidth, ' ');
+  return PadRight(leftHalf, kLeftHalfWidth, ' ') + rightLabel + PadLeft(NumberText(right), kTotalWidth, ' ');
 }
+
+int32_t Counter(const UserTally& tally, int offset) { return offset == kUploadsOffset ? tally.uploads : tally.downloads; }
+
+ShortString<255> TracedPlace(int32_t place) { return PadLeft(ShortString<2>::Cut(NumberText(place + 1).view()), 2, ' '); }
+
+ShortString<255> TracedRecord(const UserTally& tally) {
+  ShortString<255> text = PadRight(tally.userName, 20, ' ');
+  text += ' ';
+  text += static_cast<char>(tally.kind);
+  text += PadLeft(NumberText(tally.downloads), 3, ' ');
+  return text;
+}
+
+// The trace of a sort in DEBUG, written only by a build with debugTrace on:
+// a line before every comparison, a line after every exchange, and the
+// records taken into the table. A failure among its operations is a failure
+// of the report.
+class SortTrace : public ExchangeSortObserver {
+ public:
+  explicit SortTrace(PhaseStatus* status) : status_(status) {}
+
+  // Creates DEBUG, emptying an earlier one; until then the trace writes nothing.
+  void Create() {
+    active_ = true;
+    status_->Check(file_.Create(kTraceName));
+  }
+  void WriteLine(std::string_view text = {}) {
+    if (active_) status_->Check(file_.WriteLine(text));
+  }
+  void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes& b) override {
+    WriteLine(TraceComparisonLine(i, DecodeUserTally(a), j, DecodeUserTally(b)).view());
+  }
+  void Exchanged() override { WriteLine("*** Users swapped ***"); }
+  void Close() {
+    if (active_) status_->Check(file_.Close());
+    active_ = false;
+  }
+
+ private:
+  PhaseStatus* status_;
+  TextWriter file_;
+  bool active_ = false;
+};
 
 class TopTenReport {
  public:
-  explicit TopTenReport(const TopTenModeTexts& mode)
-      : mode_(mode), sort_(&scratch_, mode.keyOffset, debugTrace ? &trace_ : nullptr) {}
+  explicit TopTenReport(const ModeTexts& mode) : mode_(mode), trace_(&status_) {}
 
   void Run() {
     WriteLine(mode_.progressLine);
-    Tested(scratch_.Open(mode_.scratchName));
-    Tested(report_.Create(mode_.reportName));
+    status_.Check(scratch_.Open(std::move(AnalysisState.held.*mode_.scratch)));
+    report_.Create(mode_.reportName, mode_.reportNewName, &status_);
     if (debugTrace) trace_.Create();
-    Tested(report_.WriteLine(mode_.titleLine));
+    report_.WriteLine(mode_.titleLine, &status_);
     int32_t count = 0;
-    Tested(scratch_.Size(&count));
+    status_.Check(scratch_.Size(&count));
+    if (status_.ok()) CountOtherReportsCalls();
     // A successful report reads only the first ten places; the trace shows
     // every comparison, so a traced build sorts the whole file.
-    if (ok_ && count >= 2) sort_.Begin(count, debugTrace ? count : TopTenTable::kCapacity, &ok_);
+    if (status_.ok() && count >= 2) {
+      ExchangeSortPlaces(scratch_.Records(), mode_.keyOffset, debugTrace ? count : TopTenTable::kCapacity,
+                         debugTrace ? &trace_ : nullptr);
+    }
     trace_.WriteLine();
     ChooseEntries();
     if (table_.count == 0) {
-      Tested(report_.WriteLine(mode_.noEntriesLine));
+      report_.WriteLine(mode_.noEntriesLine, &status_);
     } else {
       ScanCallerLog(table_.count, table_);
       WriteEntries();
       WriteTotals();
     }
     trace_.WriteLine();
-    CloseFiles();
-    if (trace_.TakeFailure()) ok_ = false;
-    if (!ok_) FatalError(mode_.fatalMessage);
-    EraseQuietly(mode_.scratchName);
+    report_.Close(&(AnalysisState.held.*mode_.report), &status_);
+    trace_.Close();
+    if (!status_.ok()) {
+      // The scratch file stays, sorted as far as the sort went.
+      IgnoreResult(scratch_.Close());  // the phase has failed already
+      FatalError(ShortString<255>::Cut(mode_.fatalMessage));
+    }
+    DeleteScratchFile();
     if (!debugTrace) EraseQuietly(kTraceName);
   }
 
  private:
-  // A failed operation, or a trace failure since the last test, clears the flag.
-  void Tested(bool result) {
-    if (!result) ok_ = false;
-    if (trace_.TakeFailure()) ok_ = false;
+  // The upload report's scan of the caller log counts the calls of the users
+  // the download report will list too: those the same sort by downloads
+  // puts first in the unsorted file, which the download scratch file holds
+  // record for record.
+  void CountOtherReportsCalls() {
+    if (&mode_ != &kUploadTexts || AnalysisState.callerLogName.empty()) return;
+    std::span<const RecordBytes> records = scratch_.Records();
+    std::vector<ShortString<kUserNameMax>> names;
+    for (int32_t r : ExchangeSortedFirstPlaces(records, mode_.secondCountOffset, TopTenTable::kCapacity)) {
+      const RecordBytes& record = records[static_cast<size_t>(r)];
+      if (RecordCounter(record, mode_.secondCountOffset) > 0) names.push_back(DecodeUserTally(record).userName);
+    }
+    CountCallsAlsoOf(names);
   }
 
   // Records whose key is 0 or less are passed over. With only the first ten
@@ -78,12 +183,12 @@ class TopTenReport {
   // of them stand in those places, and any place after holds a key no larger
   // than place ten's.
   void ChooseEntries() {
-    Tested(scratch_.Seek(0));
+    status_.Check(scratch_.Seek(0));
     table_.count = 0;
-    while (table_.count < TopTenTable::kCapacity && !scratch_.AtEnd() && ok_) {
+    while (table_.count < TopTenTable::kCapacity && !scratch_.AtEnd() && status_.ok()) {
       RecordBytes record{};
-      Tested(scratch_.Read(&record));
-      if (!ok_ || RecordCounter(record, mode_.keyOffset) <= 0) continue;
+      status_.Check(scratch_.Read(&record));
+      if (!status_.ok() || RecordCounter(record, mode_.keyOffset) <= 0) continue;
       table_.count++;
       table_.Entry(table_.count) = DecodeUserTally(record);
       trace_.WriteLine(TraceChoiceLine(table_.Entry(table_.count)).view());
@@ -91,56 +196,107 @@ class TopTenReport {
   }
 
   void WriteEntries() {
-    Tested(report_.WriteLine(TopTenHeadingLine(mode_.headingText).view()));
-    Tested(report_.WriteLine());
+    report_.WriteLine(TopTenHeadingLine(mode_.headingText).view(), &status_);
+    report_.WriteEmptyLine(&status_);
     for (int i = 1; i <= table_.count; ++i) {
       const UserTally& entry = table_.Entry(i);
       ShortString<255> line = TopTenEntryLine(i, entry.userName, Counter(entry, mode_.keyOffset),
                                               Counter(entry, mode_.secondCountOffset), entry.calls);
-      Tested(report_.WriteLine(line.view()));
+      report_.WriteLine(line.view(), &status_);
     }
   }
 
   void WriteTotals() {
     if (AnalysisState.callerLogName.empty() || AnalysisState.calls <= 0) return;
-    Tested(report_.WriteLine());
-    Tested(report_.WriteLine(ActivityLine(AnalysisState.callerLogName, AnalysisState.firstCallStamp).view()));
-    Tested(report_.WriteLine());
-    Tested(report_.WriteLine(DownloadTotalsLine(AnalysisState.downloads, AnalysisState.calls).view()));
-    Tested(report_.WriteLine(UploadTotalsLine(AnalysisState.uploads, AnalysisState.newUsers).view()));
-    Tested(report_.WriteLine());
+    report_.WriteEmptyLine(&status_);
+    report_.WriteLine(ActivityLine(AnalysisState.callerLogName, AnalysisState.firstCallStamp).view(), &status_);
+    report_.WriteEmptyLine(&status_);
+    report_.WriteLine(DownloadTotalsLine(AnalysisState.downloads, AnalysisState.calls).view(), &status_);
+    report_.WriteLine(UploadTotalsLine(AnalysisState.uploads, AnalysisState.newUsers).view(), &status_);
+    report_.WriteEmptyLine(&status_);
   }
 
-  // The report is closed before the scratch file: neither close touches the
-  // other's file, so their order shows nowhere on disk, and this way every
-  // outcome but the scratch file's own write-back is known before it is
-  // written back. A phase that has failed keeps its scratch file, which must
-  // then be the fully sorted one.
-  void CloseFiles() {
-    Tested(report_.Close());
-    if (!ok_) sort_.Complete(&ok_);
-    bool closed = scratch_.Close();
-    if (!closed) sort_.CompleteAfterFailedClose(mode_.scratchName);
-    Tested(closed);
-    trace_.Close();
+  // A deleted scratch file needs none of the sort written back; one that
+  // could not be deleted stays, sorted.
+  void DeleteScratchFile() {
+    if (EraseFile(mode_.scratchName)) {
+      IgnoreResult(scratch_.CloseUnchanged());  // the file is gone
+    } else {
+      IgnoreResult(scratch_.Close());  // the report is made; what is left is only kept
+    }
   }
 
-  const TopTenModeTexts& mode_;
-  bool ok_ = true;
+  const ModeTexts& mode_;
+  PhaseStatus status_;
   RecordFile scratch_;
-  TextWriter report_;
+  ReportFile report_;
   SortTrace trace_;
-  ScratchSort sort_;
   TopTenTable table_;
 };
 
 }  // namespace
 
-const TopTenModeTexts& ModeTexts(TopTenMode mode) {
-  return mode == kDownloadMode ? kDownloadTexts : kUploadTexts;
+void CreateTopTenReport(TopTenMode mode) {
+  TopTenReport report(mode == kDownloadMode ? kDownloadTexts : kUploadTexts);
+  report.Run();
 }
 
-void CreateTopTenReport(TopTenMode mode) {
-  TopTenReport report(ModeTexts(mode));
-  report.Run();
+ShortString<255> TopTenHeadingLine(std::string_view headingText) {
+  return PadRight(" ", kHeadingIndent, ' ') + headingText;
+}
+
+ShortString<255> TopTenEntryLine(int i, const ShortString<255>& userName, int32_t firstCount, int32_t secondCount,
+                                 int32_t calls) {
+  ShortString<255> callsText = calls == 0 ? ShortString<255>("n/a") : NumberText(calls);
+  ShortString<255> line = PadRight("[" + NumberText(i) + "]", kEntryNumberWidth, ' ');
+  line += "  ";
+  line += PadRight(userName, kNameWidth, '.');
+  line += "   ";
+  line += Count(firstCount);
+  line += "        ";
+  line += Count(secondCount);
+  line += "      ";
+  line += PadLeft(callsText, kCountWidth, ' ');
+  return line;
+}
+
+ShortString<255> ActivityLine(const ShortString<255>& callerLogName, const ShortString<255>& stamp) {
+  ShortString<255> line = "System activity from file \"";
+  line += callerLogName;
+  line += "\", created ";
+  line += stamp.Sub(5, 2);
+  line += "/";
+  line += stamp.Sub(3, 2);
+  line += "/";
+  line += stamp.Sub(1, 2);
+  line += " at ";
+  line += stamp.Sub(8, 2);
+  line += ":";
+  line += stamp.Sub(10, 2);
+  line += ".";
+  return line;
+}
+
+ShortString<255> DownloadTotalsLine(int32_t downloads, int32_t calls) {
+  return TotalsLine("Total downloads : ", downloads, "Total calls : ", calls);
+}
+
+ShortString<255> UploadTotalsLine(int32_t uploads, int32_t newUsers) {
+  return TotalsLine("Total uploads   : ", uploads, "New users   : ", newUsers);
+}
+
+ShortString<255> TraceComparisonLine(int32_t i, const UserTally& a, int32_t j, const UserTally& b) {
+  ShortString<255> line = "x = ";
+  line += TracedPlace(i);
+  line += "  ";
+  line += TracedRecord(a);
+  line += "     y = ";
+  line += TracedPlace(j);
+  line += "  ";
+  line += TracedRecord(b);
+  return line;
+}
+
+ShortString<255> TraceChoiceLine(const UserTally& entry) {
+  return PadRight(entry.userName, 25, ' ') + PadLeft(NumberText(entry.downloads), 3, ' ');
 }

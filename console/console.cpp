@@ -100,6 +100,7 @@ void ConsoleStart(ConsoleOptions options) {
   c.started = true;
   IgnoreBrokenPipes();
   InstallBreakSignal();
+  SetBreakCheck(NoticeBreak);  // waits inside the platform end on Ctrl-Break too
   c.keyboard.set_wake_fd(BreakWakeFd());
   InstallRestoreOnSignals();
   if (options.keyboard) EnterRawMode(STDIN_FILENO);

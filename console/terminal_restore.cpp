@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "platform/program_exit.h"
+
 namespace {
 
 constexpr int kMaxRestoreBytes = 63;
@@ -19,6 +21,7 @@ volatile sig_atomic_t restored = 0;
 
 void RestoreAndReraise(int signal_number) {
   RestoreTerminal();
+  RemoveDoomedFiles();
   signal(signal_number, SIG_DFL);
   sigset_t unblock;
   sigemptyset(&unblock);

@@ -13,11 +13,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "analyser/analysis_state.h"
 #include "analyser/driver.h"
 #include "fuzz/work_directory.h"
 #include "platform/command_line.h"
-#include "tests/hostile/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 

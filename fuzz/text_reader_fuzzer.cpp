@@ -14,7 +14,7 @@
 
 #include "fuzz/work_directory.h"
 #include "platform/text_file.h"
-#include "tests/hostile/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 

@@ -1,7 +1,12 @@
 // DosFile: one open file, as DOS handles give it. Every operation reports
-// success as its result; none throws and none ends the program. Text files and
-// record files are built on it, so it is the one place where the programs
-// touch the disk.
+// success as its result; none throws and none ends the program. Text files
+// and record files are built on it, so it is the one place where the programs
+// touch the contents of a file.
+//
+// A board directory may hold names that other accounts planted, so the file
+// services never write through a symbolic link, read a link that another
+// account made only where the caller allows it, never wait for a FIFO where
+// the caller cannot afford it, and let every wait end on Ctrl-Break.
 #ifndef KW_PLATFORM_DOS_FILE_H_
 #define KW_PLATFORM_DOS_FILE_H_
 
@@ -14,6 +19,17 @@
 class DosFile {
  public:
   enum class Access { kRead, kReadWrite };
+  // How an open for reading meets a name that is a symbolic link.
+  enum class Links {
+    kFollow,     // the file the link names, as DOS would see it
+    kOwnersOnly  // only a link made by this user or by the owner of the
+                 // directory that holds it; any other counts as missing
+  };
+  // How an open for reading meets a FIFO that nobody writes yet.
+  enum class Wait {
+    kForWriter,  // waits, until Ctrl-Break
+    kNever       // opens at once; with no writer the file is empty
+  };
 
   DosFile() = default;
   ~DosFile();  // closes without reporting; callers close explicitly to learn the result
@@ -24,35 +40,40 @@ class DosFile {
 
   // Opens an existing file (names resolve as in file_names.h). Fails for a
   // missing name or a directory; with kReadWrite also for a read-only file.
-  bool OpenExisting(std::string_view dos_name, Access access);
+  [[nodiscard]] bool OpenExisting(std::string_view dosName, Access access, Links links = Links::kFollow,
+                                  Wait wait = Wait::kForWriter);
   // Creates the file, or empties an existing one, open for reading and
   // writing. The new file takes the name as given (upper case) and replaces
   // an entry that matches it without case. Fails for a directory and for a
-  // read-only file.
-  bool Create(std::string_view dos_name);
+  // read-only file; a symbolic link, FIFO or device under the name is
+  // removed and a regular file made in its place, so that nothing outside
+  // the board is ever written.
+  [[nodiscard]] bool Create(std::string_view dosName);
+  // Creates the new version of the file dosName under newName, beside it,
+  // with the mode bits (and, where this run may set them, the owner and
+  // group) of the file it is to replace. Fails where Create of dosName
+  // would fail; whatever stands under newName is removed first.
+  [[nodiscard]] bool CreateReplacement(std::string_view dosName, std::string_view newName);
+  // Puts this file, created by CreateReplacement under newName, in the place
+  // of dosName: fails unless newName still names this very file.
+  [[nodiscard]] bool ReplaceOriginal(std::string_view newName, std::string_view dosName);
 
-  // Creates a private scratch file in the system's temporary folder ($TMPDIR,
-  // else /tmp) that has no name on disk, open for reading and writing; it is
-  // gone when its last handle closes, however the program ends.
-  bool CreateTemporary();
-  // Opens another handle on this open file, for reading it from its start
-  // once more; the two keep their own positions.
-  bool Reopen(DosFile* other) const;
-
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return handle_ >= 0; }
 
   // Reads up to size bytes at the current position; *got is 0 at the end.
-  bool Read(void* data, size_t size, size_t* got);
+  [[nodiscard]] bool Read(void* data, size_t size, size_t* got);
   // Writes all the bytes at the current position.
-  bool Write(const void* data, size_t size);
-  bool Seek(int64_t offset);
-  bool Size(int64_t* size);
-  bool Position(int64_t* offset);
-  bool ModificationTime(FileTime* time);
-  bool Close();
+  [[nodiscard]] bool Write(const void* data, size_t size);
+  [[nodiscard]] bool Seek(int64_t offset);
+  [[nodiscard]] bool Size(int64_t* size);
+  [[nodiscard]] bool Position(int64_t* offset);
+  [[nodiscard]] bool ModificationTime(FileTime* time);
+  // Makes what was written durable on the disk.
+  [[nodiscard]] bool Sync();
+  [[nodiscard]] bool Close();
 
  private:
-  int fd_ = -1;
+  long handle_ = -1;  // the system's descriptor or handle
 };
 
 #endif  // KW_PLATFORM_DOS_FILE_H_

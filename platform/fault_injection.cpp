@@ -1,9 +1,7 @@
-// The test build's fault seam: counts the file operations of each kind, makes
-// the chosen one fail, and writes the record the tests read. It works on raw
-// descriptors of its own, so its record is never one of the counted calls.
+// The fault-test programs' seam: counts the platform operations of each kind,
+// makes the chosen one fail, and writes the record the tests read. It works on
+// raw descriptors of its own, so its record is never one of the counted calls.
 #include "platform/fault_injection.h"
-
-#if KW_FAULT_INJECTION
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +12,8 @@
 
 namespace {
 
-constexpr const char* kKindNames[] = {"open", "create", "read",     "write", "seek",
-                                      "size", "position", "close", "time",  "delete"};
+constexpr const char* kKindNames[] = {"open", "create", "read", "write",  "seek",   "size", "position",
+                                      "close", "time",  "delete", "sync", "rename", "lock"};
 constexpr int kKinds = sizeof kKindNames / sizeof kKindNames[0];
 
 void WriteAll(int fd, const std::string& text) {
@@ -31,9 +29,9 @@ class Seam {
  public:
   Seam() {
     ParseFault(std::getenv("KW_FAULT"));
-    if (const char* path = std::getenv("KW_FAULT_COUNTS")) counts_path_ = path;
+    if (const char* path = std::getenv("KW_FAULT_COUNTS")) countsPath_ = path;
     if (const char* path = std::getenv("KW_FAULT_TRACE")) {
-      trace_fd_ = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+      traceFd_ = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     }
   }
 
@@ -41,30 +39,30 @@ class Seam {
     FinishPending();
     int k = static_cast<int>(kind);
     long n = ++counts_[k];
-    bool fail = k == fail_kind_ && n == fail_at_;
+    bool fail = k == failKind_ && n == failAt_;
     pending_ = std::string(kKindNames[k]) + " " + std::to_string(n);
-    pending_path_ = path;
-    pending_failed_ = fail;
-    pending_bytes_ = 0;
+    pendingPath_ = path;
+    pendingFailed_ = fail;
+    pendingBytes_ = 0;
     return fail;
   }
 
-  std::string PathOf(int fd) const {
-    auto it = open_paths_.find(fd);
-    return it == open_paths_.end() ? "fd:" + std::to_string(fd) : it->second;
+  std::string PathOf(long handle) const {
+    auto it = openPaths_.find(handle);
+    return it == openPaths_.end() ? "fd:" + std::to_string(handle) : it->second;
   }
 
-  void NoteBytes(size_t bytes) { pending_bytes_ = bytes; }
-  void NoteOpened(int fd, const std::string& path) { open_paths_[fd] = path; }
-  void NoteClosed(int fd) { open_paths_.erase(fd); }
+  void NoteBytes(size_t bytes) { pendingBytes_ = bytes; }
+  void NoteOpened(long handle, const std::string& path) { openPaths_[handle] = path; }
+  void NoteClosed(long handle) { openPaths_.erase(handle); }
 
   // At exit: the last call's line, then the counts.
   void Finish() {
     FinishPending();
-    if (counts_path_.empty()) return;
+    if (countsPath_.empty()) return;
     std::string text;
     for (int k = 0; k < kKinds; ++k) text += std::string(kKindNames[k]) + " " + std::to_string(counts_[k]) + "\n";
-    int fd = open(counts_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(countsPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     WriteAll(fd, text);
     close(fd);
@@ -78,32 +76,32 @@ class Seam {
     size_t colon = request.find(':');
     if (colon == std::string_view::npos) return;
     for (int k = 0; k < kKinds; ++k) {
-      if (request.substr(0, colon) == kKindNames[k]) fail_kind_ = k;
+      if (request.substr(0, colon) == kKindNames[k]) failKind_ = k;
     }
-    fail_at_ = std::atol(std::string(request.substr(colon + 1)).c_str());
+    failAt_ = std::atol(std::string(request.substr(colon + 1)).c_str());
   }
 
   // A read's byte count is known only after the call, so each line is
   // written when the next call comes or the program ends.
   void FinishPending() {
     if (pending_.empty()) return;
-    if (trace_fd_ >= 0) {
-      WriteAll(trace_fd_, pending_ + " " + std::to_string(pending_bytes_) + " " +
-                              (pending_failed_ ? "FAILED" : "ok") + " " + pending_path_ + "\n");
+    if (traceFd_ >= 0) {
+      WriteAll(traceFd_, pending_ + " " + std::to_string(pendingBytes_) + " " +
+                              (pendingFailed_ ? "FAILED" : "ok") + " " + pendingPath_ + "\n");
     }
     pending_.clear();
   }
 
-  int fail_kind_ = -1;
-  long fail_at_ = 0;
+  int failKind_ = -1;
+  long failAt_ = 0;
   long counts_[kKinds] = {};
-  std::string counts_path_;
-  int trace_fd_ = -1;
+  std::string countsPath_;
+  int traceFd_ = -1;
   std::string pending_;
-  std::string pending_path_;
-  size_t pending_bytes_ = 0;
-  bool pending_failed_ = false;
-  std::map<int, std::string> open_paths_;
+  std::string pendingPath_;
+  size_t pendingBytes_ = 0;
+  bool pendingFailed_ = false;
+  std::map<long, std::string> openPaths_;
 };
 
 void FinishSeam();
@@ -125,13 +123,11 @@ void FinishSeam() { TheSeam().Finish(); }
 
 bool FaultOnPath(FaultKind kind, const std::string& path) { return TheSeam().Call(kind, path); }
 
-bool FaultOnFile(FaultKind kind, int fd) {
+bool FaultOnFile(FaultKind kind, long handle) {
   Seam& seam = TheSeam();
-  return seam.Call(kind, seam.PathOf(fd));
+  return seam.Call(kind, seam.PathOf(handle));
 }
 
 void FaultNoteBytes(size_t bytes) { TheSeam().NoteBytes(bytes); }
-void FaultNoteOpened(int fd, const std::string& path) { TheSeam().NoteOpened(fd, path); }
-void FaultNoteClosed(int fd) { TheSeam().NoteClosed(fd); }
-
-#endif  // KW_FAULT_INJECTION
+void FaultNoteOpened(long handle, const std::string& path) { TheSeam().NoteOpened(handle, path); }
+void FaultNoteClosed(long handle) { TheSeam().NoteClosed(handle); }

@@ -1,28 +1,70 @@
-// Ending the program: the registered restore routines run once, on every way out.
+// Ending the program: the registered restore routines run once, on every way
+// out, and the files a run must not leave behind are removed.
 #include "platform/program_exit.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/file_names.h"
 
 namespace {
 
 constexpr int kMaxHooks = 8;
 ExitHook hooks[kMaxHooks];
-int hook_count = 0;
-bool hooks_ran = false;
+int hookCount = 0;
+bool hooksRan = false;
+
+constexpr int kMaxDoomed = 8;
+constexpr int kMaxPath = 256;
+char doomed[kMaxDoomed][kMaxPath];
+volatile bool doomedInUse[kMaxDoomed] = {};
+
+BreakCheck breakCheck = nullptr;
 
 }  // namespace
 
 void AddExitHook(ExitHook hook) {
-  if (hook_count < kMaxHooks) hooks[hook_count++] = hook;
+  if (hookCount < kMaxHooks) hooks[hookCount++] = hook;
 }
 
 void RunExitHooks() {
-  if (hooks_ran) return;
-  hooks_ran = true;
-  for (int i = hook_count - 1; i >= 0; --i) hooks[i]();
+  if (hooksRan) return;
+  hooksRan = true;
+  RemoveDoomedFiles();
+  for (int i = hookCount - 1; i >= 0; --i) hooks[i]();
 }
 
 void ExitProgram(int code) {
   RunExitHooks();
   std::exit(code);
+}
+
+void RemoveOnAbnormalEnd(const char* path) {
+  if (std::strlen(path) >= static_cast<size_t>(kMaxPath)) return;
+  for (int i = 0; i < kMaxDoomed; ++i) {
+    if (doomedInUse[i]) continue;
+    std::strcpy(doomed[i], path);
+    doomedInUse[i] = true;
+    return;
+  }
+}
+
+void KeepFile(const char* path) {
+  for (int i = 0; i < kMaxDoomed; ++i) {
+    if (doomedInUse[i] && std::strcmp(doomed[i], path) == 0) doomedInUse[i] = false;
+  }
+}
+
+void RemoveDoomedFiles() {
+  for (int i = 0; i < kMaxDoomed; ++i) {
+    if (!doomedInUse[i]) continue;
+    doomedInUse[i] = false;
+    RemoveEntryQuietly(doomed[i]);
+  }
+}
+
+void SetBreakCheck(BreakCheck check) { breakCheck = check; }
+
+void CheckBreak() {
+  if (breakCheck != nullptr) breakCheck();
 }

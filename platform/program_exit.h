@@ -1,5 +1,6 @@
-// Ending the program with an exit code. Layers that change the terminal
-// register a restore routine, which runs on every way out.
+// Ending the program: an exit code, the restore routines that run on every
+// way out, the files a run must not leave behind, and the Ctrl-Break check
+// that a long wait inside the platform makes.
 #ifndef KW_PLATFORM_PROGRAM_EXIT_H_
 #define KW_PLATFORM_PROGRAM_EXIT_H_
 
@@ -11,5 +12,23 @@ void AddExitHook(ExitHook hook);
 void RunExitHooks();
 // Runs the exit hooks and ends the program with the code.
 [[noreturn]] void ExitProgram(int code);
+
+// A file the run made that must go however the run ends short of SIGKILL:
+// removed by RemoveDoomedFiles, which the exit hooks and the fatal-signal
+// handlers call. The path is copied (at most 255 bytes, at most 8 files) so
+// that a signal handler can use it; Keep takes one off the list once it has
+// found its final place.
+void RemoveOnAbnormalEnd(const char* path);
+void KeepFile(const char* path);
+// Removes the listed files; async-signal-safe.
+void RemoveDoomedFiles();
+
+// Ctrl-Break during a wait that the platform makes (opening a FIFO, reading
+// a pipe, waiting for the board's lock): the console registers the routine
+// that ends the program when a break is pending, and the platform calls it
+// whenever a wait was interrupted.
+using BreakCheck = void (*)();
+void SetBreakCheck(BreakCheck check);
+void CheckBreak();
 
 #endif  // KW_PLATFORM_PROGRAM_EXIT_H_

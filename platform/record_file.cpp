@@ -1,11 +1,13 @@
-// RecordFile: the whole file is read into memory at Open, every record
-// operation works on that image, and Close writes back the one byte range
-// that changed. The analyser's upserts and on-disk sorts then cost memcpy,
-// not a seek and a read or write per record.
+// RecordFile: the whole file is read into memory at open, every record
+// operation works on that image, and Close writes back the one range of
+// records that changed. The analyser's sorts then cost memory moves, not a
+// seek and a read or write per record.
 #include "platform/record_file.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
+
+#include "platform/phase_status.h"
 
 namespace {
 
@@ -13,52 +15,66 @@ constexpr size_t kRecord = static_cast<size_t>(kRecordSize);
 
 }  // namespace
 
-void RecordFile::Forget() {
-  image_.clear();
-  image_.shrink_to_fit();
+void RecordFile::Reset() {
+  records_.clear();
+  records_.shrink_to_fit();
   position_ = 0;
-  dirty_from_ = SIZE_MAX;
-  dirty_to_ = 0;
+  changedFrom_ = SIZE_MAX;
+  changedTo_ = 0;
 }
 
-bool RecordFile::Create(std::string_view dos_name) {
-  if (is_open()) Close();  // never drop the changes of a file still open
-  return file_.Create(dos_name);
+bool RecordFile::Create(std::string_view dosName) {
+  if (is_open()) IgnoreResult(Close());  // never drop the changes of a file still open
+  Reset();
+  return file_.Create(dosName);
 }
 
-bool RecordFile::Open(std::string_view dos_name) {
-  if (is_open()) Close();
-  if (!file_.OpenExisting(dos_name, DosFile::Access::kReadWrite)) return false;
+bool RecordFile::Open(std::string_view dosName) {
+  if (is_open()) IgnoreResult(Close());
+  Reset();
+  return file_.OpenExisting(dosName, DosFile::Access::kReadWrite) && Load();
+}
+
+bool RecordFile::Open(DosFile file) {
+  if (is_open()) IgnoreResult(Close());
+  Reset();
+  file_ = std::move(file);
+  return file_.is_open() && file_.Seek(0) && Load();
+}
+
+// The file's bytes from its current position (its start) into the image.
+bool RecordFile::Load() {
   int64_t size = 0;
   if (!file_.Size(&size) || size / kRecordSize > INT32_MAX) {
-    file_.Close();
+    IgnoreResult(file_.Close());  // the open failed: nothing was read
     return false;
   }
-  image_.resize(static_cast<size_t>(size));
+  records_.resize(static_cast<size_t>(size) / kRecord);
+  uint8_t* bytes = records_.empty() ? nullptr : records_.front().data();
+  size_t wanted = records_.size() * kRecord;
   size_t filled = 0;
-  while (filled < image_.size()) {
+  while (filled < wanted) {
     size_t got = 0;
-    if (!file_.Read(image_.data() + filled, image_.size() - filled, &got)) {
-      image_.clear();
-      file_.Close();
+    if (!file_.Read(bytes + filled, wanted - filled, &got)) {
+      Reset();
+      IgnoreResult(file_.Close());  // the open failed: its read did
       return false;
     }
     if (got == 0) break;
     filled += got;
   }
-  image_.resize(filled);
-  image_.resize(image_.size() - image_.size() % kRecord);
+  records_.resize(filled / kRecord);  // a file that shrank while it was read
   return true;
 }
 
 bool RecordFile::Size(int32_t* records) {
   if (!is_open()) return false;
-  *records = static_cast<int32_t>(image_.size() / kRecord);
+  *records = static_cast<int32_t>(records_.size());
   return true;
 }
 
 bool RecordFile::Seek(int32_t record) {
-  if (!is_open() || record < 0 || static_cast<size_t>(record) * kRecord > image_.size()) return false;
+  if (!is_open() || record < 0 || static_cast<size_t>(record) > records_.size()) return false;
   position_ = record;
   return true;
 }
@@ -69,34 +85,58 @@ bool RecordFile::Position(int32_t* record) {
   return true;
 }
 
-bool RecordFile::AtEnd() { return !is_open() || static_cast<size_t>(position_) * kRecord >= image_.size(); }
+bool RecordFile::AtEnd() const { return !is_open() || static_cast<size_t>(position_) >= records_.size(); }
 
 bool RecordFile::Read(RecordBytes* record) {
   if (AtEnd()) return false;
-  std::memcpy(record->data(), image_.data() + static_cast<size_t>(position_) * kRecord, kRecord);
-  ++position_;
+  *record = records_[static_cast<size_t>(position_++)];
   return true;
 }
 
 bool RecordFile::Write(const RecordBytes& record) {
   if (!is_open() || position_ == INT32_MAX) return false;
-  size_t at = static_cast<size_t>(position_) * kRecord;
-  if (at == image_.size()) image_.resize(at + kRecord);
-  std::memcpy(image_.data() + at, record.data(), kRecord);
-  dirty_from_ = std::min(dirty_from_, at);
-  dirty_to_ = std::max(dirty_to_, at + kRecord);
+  size_t at = static_cast<size_t>(position_);
+  if (at == records_.size()) records_.push_back(record);
+  records_[at] = record;
+  changedFrom_ = std::min(changedFrom_, at);
+  changedTo_ = std::max(changedTo_, at + 1);
   ++position_;
   return true;
 }
 
+std::span<RecordBytes> RecordFile::Records() {
+  if (!records_.empty()) {
+    changedFrom_ = 0;
+    changedTo_ = records_.size();
+  }
+  return records_;
+}
+
+bool RecordFile::WriteBack() {
+  if (changedFrom_ >= changedTo_) return true;
+  return file_.Seek(static_cast<int64_t>(changedFrom_ * kRecord)) &&
+         file_.Write(records_[changedFrom_].data(), (changedTo_ - changedFrom_) * kRecord);
+}
+
 bool RecordFile::Close() {
   if (!is_open()) return false;
-  bool ok = true;
-  if (dirty_from_ < dirty_to_) {
-    ok = file_.Seek(static_cast<int64_t>(dirty_from_)) &&
-         file_.Write(image_.data() + dirty_from_, dirty_to_ - dirty_from_);
-  }
-  ok = file_.Close() && ok;
-  Forget();
-  return ok;
+  bool written = WriteBack();
+  bool closed = file_.Close();
+  Reset();
+  return written && closed;
+}
+
+bool RecordFile::CloseKeeping(DosFile* kept) {
+  if (!is_open()) return false;
+  bool written = WriteBack();
+  *kept = std::move(file_);
+  Reset();
+  return written;
+}
+
+bool RecordFile::CloseUnchanged() {
+  if (!is_open()) return false;
+  bool closed = file_.Close();
+  Reset();
+  return closed;
 }

@@ -1,12 +1,17 @@
 // ShortString: a text of single code-page-865 bytes with a length and a
-// declared maximum, as the board's DOS tools keep their texts. Assigning a
-// longer text keeps its first characters; comparisons are exact, byte for
-// byte, length included. In records a ShortString<N> takes N + 1 bytes.
+// declared maximum, as the board's DOS tools keep their texts. Comparisons
+// are exact, byte for byte, length included. In records a ShortString<N>
+// takes N + 1 bytes.
+//
+// Nothing is cut without saying so: a literal that does not fit fails to
+// compile, a ShortString widens implicitly, and every text that may be too
+// long goes through Cut (or Assign), which keeps its first characters.
 #ifndef KW_PLATFORM_SHORT_STRING_H_
 #define KW_PLATFORM_SHORT_STRING_H_
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,16 +27,32 @@ class ShortString {
   static constexpr int kStoredSize = Max + 1;
 
   ShortString() = default;
-  ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit like Pascal strings
-  ShortString(const char* text) { Assign(text); }       // NOLINT
-  ShortString(const std::string& text) { Assign(text); }  // NOLINT
+  // A literal, which must fit.
+  template <size_t N>
+    requires(N - 1 <= static_cast<size_t>(Max))
+  ShortString(const char (&literal)[N]) {  // NOLINT: implicit like Pascal strings
+    Assign(std::string_view(literal, N - 1));
+  }
+  // A shorter or equal ShortString.
   template <int M>
-  ShortString(const ShortString<M>& other) { Assign(other.view()); }  // NOLINT
+    requires(M <= Max)
+  ShortString(const ShortString<M>& other) {  // NOLINT: widening loses nothing
+    Assign(other.view());
+  }
 
+  // The first Max characters of the text.
+  static ShortString Cut(std::string_view text) {
+    ShortString cut;
+    cut.Assign(text);
+    return cut;
+  }
+
+  // Keeps the first Max characters of the text.
   void Assign(std::string_view text) {
-    length_ = static_cast<uint8_t>(std::min<size_t>(text.size(), Max));
+    size_t length = std::min<size_t>(text.size(), Max);
     // memmove: the text may be a piece of this very string.
-    if (length_ > 0) std::memmove(chars_.data(), text.data(), length_);
+    if (length > 0) std::memmove(chars_.data(), text.data(), length);
+    length_ = static_cast<uint8_t>(length);
   }
 
   int length() const { return length_; }
@@ -63,7 +84,9 @@ class ShortString {
   }
   ShortString& operator+=(char c) { return *this += std::string_view(&c, 1); }
   template <int M>
-  ShortString& operator+=(const ShortString<M>& other) { return *this += other.view(); }
+  ShortString& operator+=(const ShortString<M>& other) {
+    return *this += other.view();
+  }
 
   // Writes the length byte and the characters into kStoredSize bytes; the
   // bytes behind the last character are written as zeros.
@@ -86,30 +109,37 @@ class ShortString {
 };
 
 template <int A, int B>
-bool operator==(const ShortString<A>& a, const ShortString<B>& b) { return a.view() == b.view(); }
+bool operator==(const ShortString<A>& a, const ShortString<B>& b) {
+  return a.view() == b.view();
+}
 template <int A>
-bool operator==(const ShortString<A>& a, std::string_view b) { return a.view() == b; }
+bool operator==(const ShortString<A>& a, std::string_view b) {
+  return a.view() == b;
+}
 template <int A>
-bool operator==(const ShortString<A>& a, const char* b) { return a.view() == std::string_view(b); }
+bool operator==(const ShortString<A>& a, const char* b) {
+  return a.view() == std::string_view(b);
+}
 
-// Concatenation keeps at most 255 characters, like a Pascal string expression.
+// Concatenation keeps at most 255 characters, as a Pascal string expression
+// does.
 template <int A>
 ShortString<255> operator+(const ShortString<A>& a, std::string_view b) {
-  ShortString<255> r(a);
-  r += b;
-  return r;
+  ShortString<255> joined(a);
+  joined += b;
+  return joined;
 }
 template <int A, int B>
 ShortString<255> operator+(const ShortString<A>& a, const ShortString<B>& b) {
-  ShortString<255> r(a);
-  r += b.view();
-  return r;
+  ShortString<255> joined(a);
+  joined += b.view();
+  return joined;
 }
 template <int A>
 ShortString<255> operator+(std::string_view a, const ShortString<A>& b) {
-  ShortString<255> r(a);
-  r += b.view();
-  return r;
+  ShortString<255> joined = ShortString<255>::Cut(a);
+  joined += b.view();
+  return joined;
 }
 
 #endif  // KW_PLATFORM_SHORT_STRING_H_

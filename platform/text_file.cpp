@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "platform/phase_status.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -20,26 +22,16 @@ namespace {
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
 bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-// The high bit of each zero byte of the word. A byte above a zero byte can
-// be marked too, but the lowest mark is always a true zero byte.
-uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
-
-// Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
-bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
-
 // The first CR, LF or Ctrl-Z in [at, end), or end. Where the machine has
-// SSE2 (every x86-64 has), sixteen bytes are compared with all three at
-// once. Elsewhere, and for the last bytes of the buffer, eight bytes are
-// tested at a time (bytes in memory order are the word's from the low end up
-// on a little-endian machine): first whether any is a control byte at all,
-// which text seldom holds but at its line end, and only then which is which.
-const char* FindLineEnd(const char* at, const char* end) {
+// SSE2 (every x86-64 has), sixteen bytes are compared with all three at once
+// and the last few bytes one by one. Elsewhere eight bytes are tested at a
+// time (bytes in memory order are the word's from the low end up on a
+// little-endian machine): first whether any is a control byte at all, which
+// text seldom holds but at its line end, and only then which is which.
 #if defined(__SSE2__)
+const char* FindLineEnd(const char* at, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
@@ -50,7 +42,21 @@ const char* FindLineEnd(const char* at, const char* end) {
     unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (marks != 0) return at + std::countr_zero(marks);
   }
-#endif
+  while (at < end && !EndsLineOrText(*at)) ++at;
+  return at;
+}
+#else
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each zero byte of the word. A byte above a zero byte can
+// be marked too, but the lowest mark is always a true zero byte.
+uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
+bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
+
+const char* FindLineEnd(const char* at, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - at >= 8; at += 8) {
       uint64_t word;
@@ -64,29 +70,23 @@ const char* FindLineEnd(const char* at, const char* end) {
   while (at < end && !EndsLineOrText(*at)) ++at;
   return at;
 }
+#endif
 
 }  // namespace
 
 void TextReader::Reset() {
   start_ = 0;
   end_ = 0;
-  physical_end_ = false;
-  ctrl_z_ = false;
+  physicalEnd_ = false;
+  ctrlZ_ = false;
   failed_ = false;
-  pending_lf_ = false;
+  pendingLf_ = false;
 }
 
-bool TextReader::Open(std::string_view dos_name) {
+bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::Wait wait) {
   Reset();
   buffer_.resize(kBufferSize);
-  return file_.OpenExisting(dos_name, DosFile::Access::kRead);
-}
-
-bool TextReader::Open(DosFile file) {
-  Reset();
-  buffer_.resize(kBufferSize);
-  file_ = std::move(file);
-  return file_.is_open();
+  return file_.OpenExisting(dosName, DosFile::Access::kRead, links, wait);
 }
 
 bool TextReader::Fill() {
@@ -98,24 +98,24 @@ bool TextReader::Fill() {
     return false;
   }
   end_ = got;
-  if (got == 0) physical_end_ = true;
+  if (got == 0) physicalEnd_ = true;
   return true;
 }
 
 bool TextReader::HaveByte() {
-  if (failed_ || ctrl_z_) return false;
+  if (failed_ || ctrlZ_) return false;
   if (start_ == end_) {
-    if (physical_end_ || !Fill() || end_ == 0) return false;
+    if (physicalEnd_ || !Fill() || end_ == 0) return false;
   }
-  if (buffer_[start_] == kCtrlZ) ctrl_z_ = true;
-  return !ctrl_z_;
+  if (buffer_[start_] == kCtrlZ) ctrlZ_ = true;
+  return !ctrlZ_;
 }
 
 bool TextReader::SkipPendingLf() {
-  if (!pending_lf_) return true;
+  if (!pendingLf_) return true;
   bool have = HaveByte();
   if (failed_) return false;
-  pending_lf_ = false;
+  pendingLf_ = false;
   if (have && buffer_[start_] == '\n') ++start_;
   return true;
 }
@@ -138,7 +138,7 @@ bool TextReader::ReadLine(ShortString<255>* line) {
 }
 
 bool TextReader::ReadLineView(std::string_view* line) {
-  if (file_.is_open() && !pending_lf_ && !failed_ && start_ < end_ && buffer_[start_] != kCtrlZ) {
+  if (file_.is_open() && !pendingLf_ && !failed_ && start_ < end_ && buffer_[start_] != kCtrlZ) {
     const char* begin = buffer_.data() + start_;
     const char* stop = FindLineEnd(begin, buffer_.data() + end_);
     if (stop != buffer_.data() + end_) {
@@ -161,7 +161,7 @@ void TextReader::PassLineEnd(const char* stop) {
   ++start_;
   if (*stop != '\r') return;
   if (start_ == end_) {
-    pending_lf_ = true;
+    pendingLf_ = true;
   } else if (buffer_[start_] == '\n') {
     ++start_;
   }
@@ -180,12 +180,21 @@ bool TextReader::Close() {
   return closed && read_ok;
 }
 
-bool TextWriter::Create(std::string_view dos_name) {
-  if (is_open()) Close();  // never drop the lines of a file still open
+void TextWriter::Begin() {
+  if (is_open()) IgnoreResult(Close());  // never drop the lines of a file still open
   failed_ = false;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
-  return file_.Create(dos_name);
+}
+
+bool TextWriter::Create(std::string_view dosName) {
+  Begin();
+  return file_.Create(dosName);
+}
+
+bool TextWriter::CreateReplacement(std::string_view dosName, std::string_view newName) {
+  Begin();
+  return file_.CreateReplacement(dosName, newName);
 }
 
 bool TextWriter::Flush() {
@@ -212,4 +221,11 @@ bool TextWriter::Close() {
   bool flushed = Flush();
   bool closed = file_.Close();
   return flushed && closed;
+}
+
+bool TextWriter::CloseKeeping(DosFile* kept) {
+  if (!file_.is_open()) return false;
+  bool flushed = Flush();
+  *kept = std::move(file_);
+  return flushed;
 }

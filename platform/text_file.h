@@ -15,24 +15,23 @@
 
 class TextReader {
  public:
-  // Opens an existing file for reading.
-  bool Open(std::string_view dos_name);
-  // Reads a file that is already open, from its current position.
-  bool Open(DosFile file);
+  // Opens an existing file for reading (links and FIFOs as DosFile says).
+  [[nodiscard]] bool Open(std::string_view dosName, DosFile::Links links = DosFile::Links::kFollow,
+                          DosFile::Wait wait = DosFile::Wait::kForWriter);
   // Reads the next line. At the end of the text it gives an empty line and
   // reports success, as DOS does. A failed read gives what was read of the
   // line and reports failure.
-  bool ReadLine(ShortString<255>* line);
+  [[nodiscard]] bool ReadLine(ShortString<255>* line);
   // The same line without a copy: a view that stays valid until the next
   // call on the reader. A line that lies whole in the buffer is viewed there;
   // one that the end of the buffer cuts is put together in the reader.
-  bool ReadLineView(std::string_view* line);
+  [[nodiscard]] bool ReadLineView(std::string_view* line);
   // True at the end of the text (physical end or Ctrl-Z). A failed read of
   // the file counts as the end.
   bool AtEnd();
   // Closes; fails also when a read of the file failed before, so that a read
   // failure that ended the text through AtEnd is not lost.
-  bool Close();
+  [[nodiscard]] bool Close();
   bool is_open() const { return file_.is_open(); }
 
  private:
@@ -46,26 +45,32 @@ class TextReader {
   std::vector<char> buffer_;
   size_t start_ = 0;
   size_t end_ = 0;
-  bool physical_end_ = false;
-  bool ctrl_z_ = false;
+  bool physicalEnd_ = false;
+  bool ctrlZ_ = false;
   bool failed_ = false;
-  bool pending_lf_ = false;  // the last line ended at a CR; an LF next belongs to it
+  bool pendingLf_ = false;  // the last line ended at a CR; an LF next belongs to it
   ShortString<255> joined_;  // ReadLineView's line when the buffer's end cuts it
 };
 
 class TextWriter {
  public:
   // Creates the file, or empties an existing one (see DosFile::Create).
-  bool Create(std::string_view dos_name);
+  [[nodiscard]] bool Create(std::string_view dosName);
+  // Creates the new version of dosName under newName (see
+  // DosFile::CreateReplacement).
+  [[nodiscard]] bool CreateReplacement(std::string_view dosName, std::string_view newName);
   // Writes the text and CR LF. A write failure may be reported by a later
   // write or by Close, since the bytes are buffered.
-  bool WriteLine(std::string_view text = {});
-  bool Write(std::string_view text);
-  bool Close();  // flushes and closes
+  [[nodiscard]] bool WriteLine(std::string_view text = {});
+  [[nodiscard]] bool Write(std::string_view text);
+  [[nodiscard]] bool Close();  // flushes and closes
+  // Flushes and gives the handle to the caller, open.
+  [[nodiscard]] bool CloseKeeping(DosFile* kept);
   bool is_open() const { return file_.is_open(); }
 
  private:
-  bool Flush();
+  [[nodiscard]] bool Flush();
+  void Begin();
 
   DosFile file_;
   std::vector<char> buffer_;

@@ -6,8 +6,9 @@
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "platform/file_time.h"
+#include "platform/phase_status.h"
 #include "platform/program_exit.h"
-#include "viewer/report_names.h"
+#include "platform/board_files.h"
 #include "viewer/stamp_text.h"
 
 namespace {
@@ -31,8 +32,8 @@ bool TakeAnalysisStamp(AnalysisStamp* stamp) {
   // Should the query fail, the stamp shows DOS's zero file time (1980,
   // month and day 0) rather than a year the field cannot show.
   FileTime time{.year = 1980};
-  file.ModificationTime(&time);  // its result is not tested
-  *stamp = StampText(time);      // the seconds do not fit and are dropped
+  IgnoreResult(file.ModificationTime(&time));  // its result is not tested
+  *stamp = AnalysisStamp::Cut(StampText(time).view());  // the seconds do not fit and are dropped
   return file.Close();
 }
 

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "viewer/check_reports.h"
-#include "viewer/report_names.h"
+#include "platform/board_files.h"
 #include "viewer/show_report.h"
 #include "viewer/waiting_keys.h"
 
@@ -114,7 +114,7 @@ void MenuScreen() {
     DrawMenu(stamp);
     unsigned char choice = UpperCaseLetter(ReadOneKey());
     if (choice == kEscape) break;
-    if (const char* report = ReportForKey(choice)) ShowReport(report);
+    if (const char* report = ReportForKey(choice)) ShowReport(ShortString<255>::Cut(report));
   }
   SetColour(kLightGrey);
   ClearScreen();

@@ -8,7 +8,7 @@ namespace {
 // A value as decimal text of at most two characters, with a "0" in front
 // when it has only one.
 ShortString<2> TwoDigitField(int value) {
-  ShortString<2> field(std::to_string(value));
+  ShortString<2> field = ShortString<2>::Cut(std::to_string(value));
   if (field.length() < 2) field.Assign("0" + field.str());
   return field;
 }

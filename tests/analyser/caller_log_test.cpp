@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/analysis_state.h"
 #include "analyser/caller_log.h"
+#include "analyser/driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -20,7 +20,7 @@ TopTenTable Table(const std::vector<std::string>& names) {
   TopTenTable table;
   for (const std::string& name : names) {
     table.count++;
-    table.Entry(table.count).userName = std::string_view(name);
+    table.Entry(table.count).userName = ShortString<25>::Cut(name);
   }
   return table;
 }
@@ -29,10 +29,11 @@ class CallerLogScan : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAnalysisState();
-    AnalysisState.callerLogName = std::string_view(dir_.File("ACTIVITY.LOG"));
+    AnalysisState.callerLogName = ShortString<255>::Cut(dir_.File("ACTIVITY.LOG"));
   }
   void Scan(const std::string& log, TopTenTable* table) {
     WriteFile(dir_.File("ACTIVITY.LOG"), log);
+    AnalysisState.callerLog = CallerLogCounts();  // a run of its own
     ScanCallerLog(table->count, *table);
   }
   TempDir dir_;
@@ -77,6 +78,31 @@ TEST_F(CallerLogScan, StampComesFromTheFirstLineOnlyAndScansRepeat) {
   EXPECT_EQ(again.Entry(1).calls, 1);
 }
 
+// Both reports count the same reading of the log: the first scan counts the
+// other report's users too, and the second takes those counts, even when
+// the log has changed since; only a user nobody counted yet reads it again.
+TEST_F(CallerLogScan, OneReadingServesBothReports) {
+  TopTenTable uploaders = Table({"BOB"});
+  WriteFile(dir_.File("ACTIVITY.LOG"), Call("BOB") + Call("CAROL", '*') + Call("CAROL"));
+  CountCallsAlsoOf({"CAROL", "BOB"});
+  ScanCallerLog(uploaders.count, uploaders);
+  EXPECT_EQ(uploaders.Entry(1).calls, 1);
+
+  WriteFile(dir_.File("ACTIVITY.LOG"), Call("CAROL") + Call("DAVE"));
+  TopTenTable downloaders = Table({"CAROL", "BOB"});
+  ScanCallerLog(downloaders.count, downloaders);
+  EXPECT_EQ(downloaders.Entry(1).calls, 2) << "counted by the first reading";
+  EXPECT_EQ(downloaders.Entry(2).calls, 1);
+  EXPECT_EQ(AnalysisState.calls, 3);
+  EXPECT_EQ(AnalysisState.newUsers, 1);
+
+  TopTenTable others = Table({"CAROL", "DAVE"});
+  ScanCallerLog(others.count, others);
+  EXPECT_EQ(others.Entry(1).calls, 1) << "a table with an uncounted user reads the log again";
+  EXPECT_EQ(others.Entry(2).calls, 1);
+  EXPECT_EQ(AnalysisState.calls, 2);
+}
+
 TEST_F(CallerLogScan, NoLogMissingLogAndEmptyLogCountNothing) {
   TopTenTable table = Table({"BOB"});
   AnalysisState.callerLogName = "";
@@ -84,12 +110,12 @@ TEST_F(CallerLogScan, NoLogMissingLogAndEmptyLogCountNothing) {
   ScanCallerLog(table.count, table);
   EXPECT_EQ(AnalysisState.calls, 5) << "without a caller log nothing is touched";
 
-  AnalysisState.callerLogName = std::string_view(dir_.File("MISSING.LOG"));
+  AnalysisState.callerLogName = ShortString<255>::Cut(dir_.File("MISSING.LOG"));
   ScanCallerLog(table.count, table);
   EXPECT_EQ(AnalysisState.calls, 0);
   EXPECT_EQ(AnalysisState.newUsers, 0);
 
-  AnalysisState.callerLogName = std::string_view(dir_.File("ACTIVITY.LOG"));
+  AnalysisState.callerLogName = ShortString<255>::Cut(dir_.File("ACTIVITY.LOG"));
   AnalysisState.calls = 5;
   Scan("", &table);
   EXPECT_EQ(AnalysisState.calls, 0);

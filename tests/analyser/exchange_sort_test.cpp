@@ -1,6 +1,5 @@
-// The exchange sort: its order with ties, and the first passes followed by
-// completion against the plain full sort, as the scratch files were once
-// sorted record by record.
+// The exchange sort: its order with ties, and its first places against the
+// plain full sort, as the scratch files were once sorted record by record.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,7 +13,7 @@ namespace {
 
 RecordBytes Record(const std::string& name, int32_t downloads) {
   UserTally t;
-  t.userName = std::string_view(name);
+  t.userName = ShortString<25>::Cut(name);
   t.downloads = downloads;
   return EncodeUserTally(t);
 }
@@ -51,14 +50,14 @@ TEST(ExchangeSort, TiesFollowTheExchangeScheme) {
       {{}, ""},
   };
   for (Case& c : cases) {
-    ExchangeSort sort(&c.in, kDownloadsOffset);
-    sort.Complete();
-    EXPECT_TRUE(sort.complete());
+    ExchangeSortPlaces(c.in, kDownloadsOffset, static_cast<int32_t>(c.in.size()));
     EXPECT_EQ(Names(c.in), c.out);
   }
 }
 
-TEST(ExchangeSort, FirstPassesThenCompletionMatchThePlainSort) {
+// The first passes fix the first places of the full sort, and the sort on
+// the keys alone names the same records for them.
+TEST(ExchangeSort, FirstPlacesMatchThePlainSort) {
   std::mt19937 random(1994);
   for (int round = 0; round < 400; ++round) {
     int n = std::uniform_int_distribution<int>(0, 60)(random);
@@ -72,13 +71,15 @@ TEST(ExchangeSort, FirstPassesThenCompletionMatchThePlainSort) {
     PlainExchangeSort(&expected);
 
     int32_t places = std::uniform_int_distribution<int32_t>(0, 20)(random);
-    ExchangeSort sort(&records, kDownloadsOffset);
-    sort.FixPlaces(places);
+    std::vector<int32_t> first = ExchangeSortedFirstPlaces(records, kDownloadsOffset, places);
+    ASSERT_EQ(first.size(), static_cast<size_t>(std::min(places, n)));
+    for (size_t p = 0; p < first.size(); ++p) {
+      ASSERT_EQ(records[static_cast<size_t>(first[p])], expected[p]) << "round " << round << " place " << p;
+    }
+    ExchangeSortPlaces(records, kDownloadsOffset, places);
     for (int32_t p = 0; p < places && p < n; ++p) {
       ASSERT_EQ(records[p], expected[p]) << "round " << round << " place " << p;
     }
-    sort.Complete();
-    ASSERT_EQ(records, expected) << "round " << round;
   }
 }
 
@@ -94,8 +95,7 @@ class CountingObserver : public ExchangeSortObserver {
 TEST(ExchangeSort, ObserverSeesEveryComparisonWithTheCurrentA) {
   std::vector<RecordBytes> records = {Record("A", 1), Record("B", 2), Record("C", 3)};
   CountingObserver observer;
-  ExchangeSort sort(&records, kDownloadsOffset, &observer);
-  sort.Complete();
+  ExchangeSortPlaces(records, kDownloadsOffset, 3, &observer);
   EXPECT_EQ(observer.log, "01A x 02B x 12A x ");
   EXPECT_EQ(Names(records), "CBA");
 }

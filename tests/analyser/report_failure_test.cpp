@@ -1,19 +1,24 @@
-// Failed phases of KW_TALLY: a scratch file or report that cannot be made or
-// written ends the run with the phase's message and exit code 1, and leaves
-// on disk what the failed phase leaves: scratch files kept (fully sorted once
-// their sort began), earlier reports kept or emptied.
+// Failed phases of KW_TALLY: a scratch file or report that cannot be made
+// ends the run with the phase's message and exit code 1; the reports of the
+// run before stay exactly as they were, no new report is left under its
+// temporary name, and the scratch files stay as far as the failed phase got
+// (a sort as far as its passes went). A link planted under the name of a
+// file the run writes is replaced, never written through.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "analyser/debug_trace.h"
+#include "analyser/tally_records.h"
 #include "tests/analyser/tally_fixture.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -22,46 +27,63 @@ using namespace tally_fixture;
 // Thirteen uploaders U01 to U13 with 1 to 13 uploads, in that order, so that
 // ten passes of the sort leave the last places unsorted; and DL, who
 // downloads twenty files with tied counts.
+const int kFileDownloads[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4};
+
+std::string UploaderName(int u) { return std::string(u < 10 ? "U0" : "U") + std::to_string(u); }
+std::string FileName(int f) { return std::string(f < 9 ? "F0" : "F") + std::to_string(f + 1) + ".ZIP"; }
+
 std::string FailureBoardLog() {
   std::string log;
-  for (int u = 1; u <= 13; ++u) {
-    log += Repeat(u, Transfer('U', "UP.ZIP", std::string(u < 10 ? "U0" : "U") + std::to_string(u)));
-  }
-  const int downloads[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4};
-  for (int f = 0; f < 20; ++f) {
-    std::string name = std::string(f < 9 ? "F0" : "F") + std::to_string(f + 1) + ".ZIP";
-    log += Repeat(downloads[f], Transfer('D', name, "DL"));
-  }
+  for (int u = 1; u <= 13; ++u) log += Repeat(u, Transfer('U', "UP.ZIP", UploaderName(u)));
+  for (int f = 0; f < 20; ++f) log += Repeat(kFileDownloads[f], Transfer('D', FileName(f), "DL"));
   return log;
 }
 
-const std::string kUsersAsLogged =
-    "U01(1) U02(2) U03(3) U04(4) U05(5) U06(6) U07(7) U08(8) U09(9) U10(10) U11(11) U12(12) U13(13) DL(0) ";
-const std::string kUsersByUploads =
-    "U13(13) U12(12) U11(11) U10(10) U09(9) U08(8) U07(7) U06(6) U05(5) U04(4) U03(3) U02(2) U01(1) DL(0) ";
-const std::string kFilesByDownloads =
-    "F06.ZIP     (9) F13.ZIP     (9) F15.ZIP     (9) F12.ZIP     (8) F19.ZIP     (8) F14.ZIP     (7) "
-    "F08.ZIP     (6) F11.ZIP     (5) F05.ZIP     (5) F09.ZIP     (5) F03.ZIP     (4) F20.ZIP     (4) "
-    "F16.ZIP     (3) F18.ZIP     (3) F10.ZIP     (3) F01.ZIP     (3) F17.ZIP     (2) F07.ZIP     (2) "
-    "F02.ZIP     (1) F04.ZIP     (1) ";
+// A scratch file's records as "NAME(count) ", after the given passes of the
+// exchange sort.
+std::string UploadersAfter(size_t passes) {
+  std::vector<reference_model::Tally> users;
+  for (int u = 1; u <= 13; ++u) users.push_back({UploaderName(u), u, 0, 0});
+  users.push_back({"DL", 0, 77, 0});
+  reference_model::ExchangeSort(&users, [](const reference_model::Tally& t) { return t.uploads; }, passes);
+  std::string keys;
+  for (const auto& t : users) keys += t.key + "(" + std::to_string(t.uploads) + ") ";
+  return keys;
+}
 
-std::string UserKeys(const TempDir& dir, const char* name) { return ScratchKeys(dir, name, 26, 52); }
-std::string FileKeys(const TempDir& dir) { return ScratchKeys(dir, "KW_STAT.TMP", 13, 56); }
+std::string FilesAfter(size_t passes) {
+  std::vector<reference_model::Tally> files;
+  for (int f = 0; f < 20; ++f) {
+    std::string name = FileName(f);
+    name.resize(12, ' ');
+    files.push_back({name, 0, kFileDownloads[f], 0});
+  }
+  reference_model::ExchangeSort(&files, [](const reference_model::Tally& t) { return t.downloads; }, passes);
+  std::string keys;
+  for (const auto& t : files) keys += t.key + "(" + std::to_string(t.downloads) + ") ";
+  return keys;
+}
+
+std::string UserKeys(const TempDir& dir, const char* name) {
+  return ScratchKeys(dir, name, kUserNameOffset, kUploadsOffset);
+}
+std::string FileKeys(const TempDir& dir) { return ScratchKeys(dir, "KW_STAT.TMP", kFileNameOffset, kDownloadsOffset); }
 
 void MakeDirectory(const TempDir& dir, const char* name) { mkdir(dir.File(name).c_str(), 0755); }
 void MakeReadOnly(const TempDir& dir, const char* name) {
   WriteFile(dir.File(name), "earlier");
   SetReadOnly(dir.File(name), true);
 }
-// Created fine, but every write to it fails: the failure shows at the close.
-void MakeFull(const TempDir& dir, const char* name) { symlink("/dev/full", dir.File(name).c_str()); }
+
+const char* const kReports[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
+const char* const kNewReports[] = {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW"};
 
 struct Failure {
   const char* behaviour;
-  std::function<void(const TempDir&)> prepare;
+  const char* obstacle;  // the name in the way
+  std::function<void(const TempDir&, const char*)> prepare;
   std::string console;
-  std::function<void(const TempDir&)> check;
-  bool needsFullDevice = false;
+  std::function<void(const TempDir&)> check;  // the scratch files left
 };
 
 const std::string kUserPassFails = kSorting + ErrorLines("Could not create temporary files !");
@@ -73,90 +95,98 @@ const std::string kFilePassFails =
 const std::string kFilesReportFails =
     kSorting + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create file statistics !");
 
-void ExpectNoReports(const TempDir& dir) {
-  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
-    EXPECT_FALSE(PathExists(dir.File(report))) << report;
-  }
-}
-
-// What a failed files step leaves: the sorted scratch file, both user reports.
+// What a failed files step leaves: its scratch file sorted as far as the
+// fifteen places the report lists, the user scratch files gone.
 void ExpectFilesStepLeftovers(const TempDir& dir) {
-  EXPECT_EQ(FileKeys(dir), kFilesByDownloads);
-  EXPECT_EQ(Contents(dir, "KW_UP10.TXT").rfind("TOP 10 UPLOADERS\r\n", 0), 0u);
-  EXPECT_EQ(Contents(dir, "KW_DN10.TXT").rfind("TOP 10 DOWNLOADERS\r\n", 0), 0u);
+  EXPECT_EQ(FileKeys(dir), FilesAfter(15));
   EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
   EXPECT_FALSE(PathExists(dir.File("KW_DN.TMP")));
 }
 
 const std::vector<Failure>& Failures() {
   static const std::vector<Failure> failures = {
-      {"user scratch file is a directory", [](const TempDir& d) { MakeDirectory(d, "KW_UP.TMP"); }, kUserPassFails,
-       [](const TempDir& d) {
-         EXPECT_EQ(Contents(d, "KW_DN.TMP"), "") << "created, then the pass stopped";
-         ExpectNoReports(d);
-       }},
-      {"second user scratch file is read-only", [](const TempDir& d) { MakeReadOnly(d, "KW_DN.TMP"); },
-       kUserPassFails,
+      {"user scratch file is a directory", "KW_UP.TMP", MakeDirectory, kUserPassFails,
+       [](const TempDir& d) { EXPECT_EQ(Contents(d, "KW_DN.TMP"), "") << "created, then the pass stopped"; }},
+      {"second user scratch file is read-only", "KW_DN.TMP", MakeReadOnly, kUserPassFails,
        [](const TempDir& d) {
          EXPECT_EQ(Contents(d, "KW_UP.TMP"), "");
          EXPECT_EQ(Contents(d, "KW_DN.TMP"), "earlier");
-         ExpectNoReports(d);
        }},
-      {"upload report is a directory", [](const TempDir& d) { MakeDirectory(d, "KW_UP10.TXT"); }, kUploadFails,
+      {"upload report is a directory", "KW_UP10.TXT", MakeDirectory, kUploadFails,
        [](const TempDir& d) {
-         EXPECT_EQ(UserKeys(d, "KW_UP.TMP"), kUsersAsLogged) << "the sort never began";
+         EXPECT_EQ(UserKeys(d, "KW_UP.TMP"), UploadersAfter(0)) << "the sort never began";
          EXPECT_EQ(Contents(d, "KW_UP.TMP"), Contents(d, "KW_DN.TMP"));
-         EXPECT_FALSE(PathExists(d.File("KW_DN10.TXT")));
        }},
-      {"upload report cannot be written", [](const TempDir& d) { MakeFull(d, "KW_UP10.TXT"); }, kUploadFails,
+      {"download report is read-only", "KW_DN10.TXT", MakeReadOnly, kDownloadFails,
        [](const TempDir& d) {
-         EXPECT_EQ(UserKeys(d, "KW_UP.TMP"), kUsersByUploads) << "a begun sort is left complete";
-         EXPECT_EQ(UserKeys(d, "KW_DN.TMP"), kUsersAsLogged);
-       },
-       true},
-      {"download report is read-only", [](const TempDir& d) { MakeReadOnly(d, "KW_DN10.TXT"); }, kDownloadFails,
-       [](const TempDir& d) {
-         EXPECT_EQ(Contents(d, "KW_DN10.TXT"), "earlier");
-         EXPECT_EQ(Contents(d, "KW_UP10.TXT").rfind("TOP 10 UPLOADERS\r\n", 0), 0u);
          EXPECT_FALSE(PathExists(d.File("KW_UP.TMP")));
-         EXPECT_EQ(UserKeys(d, "KW_DN.TMP"), kUsersAsLogged);
+         EXPECT_EQ(UserKeys(d, "KW_DN.TMP"), UploadersAfter(0));
        }},
-      {"file scratch file is read-only", [](const TempDir& d) {
-         MakeReadOnly(d, "KW_STAT.TMP");
-         WriteFile(d.File("KW_DNFIL.TXT"), "earlier report");
-       },
-       kFilePassFails,
-       [](const TempDir& d) {
-         EXPECT_EQ(Contents(d, "KW_STAT.TMP"), "earlier");
-         EXPECT_EQ(Contents(d, "KW_DNFIL.TXT"), "earlier report") << "the report step never ran";
-         EXPECT_TRUE(PathExists(d.File("KW_DN10.TXT")));
-       }},
-      {"file scratch file is a directory", [](const TempDir& d) { MakeDirectory(d, "KW_STAT.TMP"); },
-       kFilePassFails, [](const TempDir& d) { EXPECT_FALSE(PathExists(d.File("KW_DNFIL.TXT"))); }},
-      {"files report is read-only", [](const TempDir& d) { MakeReadOnly(d, "KW_DNFIL.TXT"); }, kFilesReportFails,
-       [](const TempDir& d) {
-         EXPECT_EQ(Contents(d, "KW_DNFIL.TXT"), "earlier");
-         ExpectFilesStepLeftovers(d);
-       }},
-      {"files report is a directory", [](const TempDir& d) { MakeDirectory(d, "KW_DNFIL.TXT"); },
-       kFilesReportFails, ExpectFilesStepLeftovers},
-      {"files report cannot be written", [](const TempDir& d) { MakeFull(d, "KW_DNFIL.TXT"); }, kFilesReportFails,
-       ExpectFilesStepLeftovers, true},
+      {"file scratch file is read-only", "KW_STAT.TMP", MakeReadOnly, kFilePassFails,
+       [](const TempDir& d) { EXPECT_EQ(Contents(d, "KW_STAT.TMP"), "earlier"); }},
+      {"file scratch file is a directory", "KW_STAT.TMP", MakeDirectory, kFilePassFails, [](const TempDir&) {}},
+      {"files report is read-only", "KW_DNFIL.TXT", MakeReadOnly, kFilesReportFails, ExpectFilesStepLeftovers},
+      {"files report is a directory", "KW_DNFIL.TXT", MakeDirectory, kFilesReportFails, ExpectFilesStepLeftovers},
   };
   return failures;
 }
 
-TEST(TallyFailures, EachPhaseEndsWithItsMessageAndLeavesItsFiles) {
+TEST(TallyFailures, EachPhaseEndsWithItsMessageAndTheEarlierReportsStay) {
   for (const Failure& failure : Failures()) {
     SCOPED_TRACE(failure.behaviour);
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
-    failure.prepare(dir);
-    if (failure.needsFullDevice && !PathExists("/dev/full")) continue;
+    for (const char* report : kReports) WriteFile(dir.File(report), std::string("the earlier ") + report);
+    std::filesystem::remove(dir.File(failure.obstacle));
+    failure.prepare(dir, failure.obstacle);
+    std::map<std::string, std::string> before;
+    for (const char* report : kReports) before[report] = Contents(dir, report);
     TallyRun run = RunTallyIn(dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, failure.console);
+    for (const char* report : kReports) EXPECT_EQ(Contents(dir, report), before[report]) << report;
+    for (const char* name : kNewReports) EXPECT_FALSE(PathExists(dir.File(name))) << name;
+    EXPECT_FALSE(PathExists(dir.File("KW_TALLY.LCK")));
     failure.check(dir);
+  }
+}
+
+// A user who may write the board plants links where the run writes: to a
+// file outside the board, dangling, or to a directory. The run replaces each
+// by a regular file of its own and never touches what the link names.
+TEST(TallyFailures, LinksUnderTheRunsNamesAreReplacedNeverFollowed) {
+  const char* names[] = {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP", "KW_UP10.TXT", "KW_DN10.TXT",
+                         "KW_DNFIL.TXT", "KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW", "KW_TALLY.LCK"};
+  TempDir alone;
+  WriteFile(alone.File("FILES.LOG"), FailureBoardLog());
+  ASSERT_EQ(RunTallyIn(alone).exitCode, 0);
+
+  for (const char* kind : {"a file outside", "a dangling name", "a directory"}) {
+    SCOPED_TRACE(kind);
+    TempDir outside;
+    TempDir dir;
+    WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
+    mkdir(outside.File("dir").c_str(), 0755);
+    for (const char* name : names) {
+      std::string target = std::string(kind) == "a directory" ? outside.File("dir") : outside.File(name);
+      if (std::string(kind) == "a file outside") WriteFile(target, "root's own file");
+      ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
+    }
+    TallyRun run = RunTallyIn(dir);
+    EXPECT_EQ(run.exitCode, 0) << run.console;
+    for (const char* report : kReports) {
+      struct stat st;
+      EXPECT_TRUE(lstat(dir.File(report).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << report;
+      EXPECT_EQ(Contents(dir, report), Contents(alone, report)) << report;
+    }
+    for (const char* name : names) {
+      if (std::string(kind) == "a file outside") {
+        EXPECT_EQ(Contents(outside, name), "root's own file") << name;
+      } else if (std::string(kind) == "a dangling name") {
+        EXPECT_FALSE(PathExists(outside.File(name))) << name;
+      }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside.File("dir")));
   }
 }
 

@@ -3,10 +3,9 @@
 
 #include <climits>
 
-#include "analyser/number_text.h"
-#include "analyser/sort_trace.h"
+#include "analyser/support_routines.h"
 #include "analyser/top_files_report.h"
-#include "analyser/top_ten_lines.h"
+#include "analyser/top_ten_report.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ TEST(ReportLines, TopTenEntryLines) {
        "[3]   ABCDEFGHIJKLMNOPQRSTUVWXY         -7               0            -1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TopTenEntryLine(c.i, c.name, c.first, c.second, c.calls), c.line) << c.i;
-    EXPECT_EQ(TopTenEntryLine(c.i, c.name, c.first, c.second, c.calls).length(), 72);
+    EXPECT_EQ(TopTenEntryLine(c.i, ShortString<255>::Cut(c.name), c.first, c.second, c.calls), c.line) << c.i;
+    EXPECT_EQ(TopTenEntryLine(c.i, ShortString<255>::Cut(c.name), c.first, c.second, c.calls).length(), 72);
   }
 }
 
@@ -41,7 +40,7 @@ TEST(ReportLines, HeadingActivityAndTotals) {
   EXPECT_EQ(ActivityLine("ACTIVITY.LOG", "920314 0905"),
             "System activity from file \"ACTIVITY.LOG\", created 14/03/92 at 09:05.");
   EXPECT_EQ(ActivityLine("C.LOG", "92031"), "System activity from file \"C.LOG\", created 1/03/92 at :.");
-  EXPECT_EQ(ActivityLine(std::string_view(std::string(250, 'N')), "920314 0905").length(), 255) << "cut to 255";
+  EXPECT_EQ(ActivityLine(ShortString<255>::Cut(std::string(250, 'N')), "920314 0905").length(), 255) << "cut to 255";
   EXPECT_EQ(DownloadTotalsLine(15, 120),
             "Total downloads :     15                            Total calls :    120");
   EXPECT_EQ(UploadTotalsLine(17, 4),

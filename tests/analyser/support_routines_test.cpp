@@ -26,13 +26,13 @@ TEST(UpperCase, LettersAndNordicLettersOnly) {
       {Bytes({132, 148, 129, 130, 146, 157, 143}), Bytes({132, 148, 129, 130, 146, 157, 143})},
       {Bytes({'{', '`', 0x7F, 0xFF, 0}), Bytes({'{', '`', 0x7F, 0xFF, 0})},
   };
-  for (const Case& c : cases) EXPECT_EQ(UpperCase(c.in).str(), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(UpperCase(ShortString<255>::Cut(c.in)).str(), c.out) << c.in;
 
   // Every byte value, at every place of the words the text is taken in.
   for (int shift = 0; shift < 8; ++shift) {
     std::string all(static_cast<size_t>(shift), 'x');
     for (int b = 1; b < 256 - shift; ++b) all += static_cast<char>(b);
-    std::string upper = UpperCase(all).str();
+    std::string upper = UpperCase(ShortString<255>::Cut(all)).str();
     ASSERT_EQ(upper.size(), all.size());
     for (size_t i = static_cast<size_t>(shift); i < all.size(); ++i) {
       unsigned char b = static_cast<unsigned char>(all[i]);
@@ -53,8 +53,8 @@ TEST(Padding, FillsUpToTheWidthAndNeverShortens) {
       {"", 4, ' ', "    ", "    "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PadRight(c.text, c.width, c.fill).str(), c.right) << c.text << " " << c.width;
-    EXPECT_EQ(PadLeft(c.text, c.width, c.fill).str(), c.left) << c.text << " " << c.width;
+    EXPECT_EQ(PadRight(ShortString<255>::Cut(c.text), c.width, c.fill).str(), c.right) << c.text << " " << c.width;
+    EXPECT_EQ(PadLeft(ShortString<255>::Cut(c.text), c.width, c.fill).str(), c.left) << c.text << " " << c.width;
   }
   // A result never exceeds 255 characters.
   EXPECT_EQ(PadRight("A", 300, '.').length(), 255);

@@ -1,4 +1,4 @@
-// The transfer-log line as both tallies read it.
+// The transfer-log line as the tallies read it.
 #include <gtest/gtest.h>
 
 #include "analyser/transfer_line.h"
@@ -27,7 +27,7 @@ TEST(TallyLine, LengthRuleAndNameCut) {
   };
   for (const Case& c : cases) {
     TransferLine line;
-    EXPECT_EQ(ParseTransferLine(std::string_view(c.text), &line), c.used) << c.text;
+    EXPECT_EQ(ParseTransferLine(c.text, &line), c.used) << c.text;
     if (c.used) {
       EXPECT_EQ(line.userName, c.user) << c.text;
     }
@@ -40,7 +40,7 @@ TEST(TallyLine, SysopIsTheWholeCutName) {
   EXPECT_FALSE(IsSysop("SYSOP2"));
   TransferLine line;
   ASSERT_TRUE(ParseTransferLine("920314 0905 D   GAMES.ZIP    sysop", &line));
-  EXPECT_TRUE(IsSysop(line.userName)) << "the line is upper-cased before the test";
+  EXPECT_TRUE(IsSysop(line.userName.view())) << "the line is upper-cased before the test";
 }
 
 }  // namespace

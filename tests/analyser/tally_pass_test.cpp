@@ -1,5 +1,5 @@
-// The two tally passes over a transfer log, run in a board directory: the
-// scratch files they leave, record by record, and the run's totals.
+// The tallies of a transfer log, run in a board directory: the scratch files
+// they leave, record by record, and the run's totals.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "analyser/analysis_phases.h"
-#include "analyser/analysis_state.h"
+#include "analyser/driver.h"
 #include "analyser/file_tally.h"
+#include "analyser/user_tally.h"
 #include "analyser/tally_records.h"
 #include "tests/support/test_support.h"
 
@@ -55,7 +55,8 @@ class TallyPass : public ::testing::Test {
 
   std::vector<FileTally> FilePass(const std::string& log) {
     WriteFile(dir_.File("FILES.LOG"), log);
-    TallyFileDownloads("FILES.LOG");
+    TallyUserTransfers("FILES.LOG");  // the one reading counts the files too
+    TallyFileDownloads();
     std::vector<FileTally> files;
     for (const RecordBytes& r : Records(ReadFile(dir_.File("KW_STAT.TMP")))) {
       EXPECT_EQ(r, EncodeFileTally(DecodeFileTally(r))) << "reserved bytes and tails written as zeros";

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tally_batch.h"
 #include "analyser/tally_records.h"
 #include "analyser/tally_table.h"
 #include "tests/support/test_support.h"
@@ -16,7 +15,7 @@ namespace {
 
 RecordBytes UserRecord(const std::string& name, int32_t downloads) {
   UserTally tally;
-  tally.userName = std::string_view(name);
+  tally.userName = ShortString<25>::Cut(name);
   tally.downloads = downloads;
   return EncodeUserTally(tally);
 }
@@ -57,13 +56,9 @@ TEST(TallyTable, FindsEveryKeyAndWritesTheRecordsInOrder) {
 // again later in the same batch and across the batches' borders.
 TEST(TallyBatch, CountsEveryLineInTheOrderOfTheLog) {
   TallyTable table(kUserNameOffset);
-  TallyBatch batch(&table, [](const TransferFields& fields, std::string_view key, uint32_t hash, TallyTable* tally) {
-    RecordBytes* record = tally->Find(key, hash);
-    if (record == nullptr) {
-      RecordBytes fresh = fields.head;
-      UpperCaseHead(&fresh);
-      record = tally->Append(fresh);
-    }
+  TallyBatch batch(&table, [](const TransferFields& fields, uint32_t hash, TallyTable* tally) {
+    RecordBytes* record = tally->Find(fields.userName(), hash);
+    if (record == nullptr) record = tally->Append(fields.head);
     CountOneInRecord(record, kDownloadsOffset);
   });
   std::vector<std::string> names;
@@ -71,7 +66,7 @@ TEST(TallyBatch, CountsEveryLineInTheOrderOfTheLog) {
   for (const std::string& name : names) {
     std::string text = "920314 0905 D   A.ZIP        " + name;
     ASSERT_TRUE(TakeTransferFields(text, batch.Fields()));
-    batch.Add(batch.Fields()->userName());
+    batch.Add();
   }
   batch.Run();
 

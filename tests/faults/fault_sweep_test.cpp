@@ -1,9 +1,10 @@
-// Every file operation of a complete run made to fail, one at a time, in the
-// seam build: the run ends with exactly the message of the phase whose
-// operation failed and exit code 1, or, where the design ignores the failure
-// (deleting a scratch file, the caller-log scan), ends normally with the
-// reports it defines; it never crashes and never reports success with a
-// wrong report, and it leaves the files the failed phase leaves.
+// Every platform operation of a complete run made to fail, one at a time, in
+// the seam build: the run ends with exactly the message of the phase whose
+// operation failed and exit code 1, leaving the previous reports (here none)
+// as they were and its scratch files as far as the failed phase got; or,
+// where a failure changes nothing that matters (deleting a scratch file, the
+// caller-log scan), it ends normally with the reports it defines. It never
+// crashes and never reports success with a wrong report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/faults/faults_fixture.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -94,14 +96,14 @@ Keys FileTallies() {
   return keys;
 }
 
-// The reports' exchange sort, plainly: place i takes every larger key after it.
-Keys ExchangeSorted(Keys keys) {
-  for (size_t i = 0; i + 1 < keys.size(); ++i) {
-    for (size_t j = i + 1; j < keys.size(); ++j) {
-      if (keys[i].second < keys[j].second) std::swap(keys[i], keys[j]);
-    }
-  }
-  return keys;
+// The keys as the reports' exchange sort leaves them after its first passes.
+Keys ExchangeSorted(const Keys& keys, size_t passes) {
+  std::vector<reference_model::Tally> tallies;
+  for (const auto& [name, count] : keys) tallies.push_back({name, 0, count, 0});
+  reference_model::ExchangeSort(&tallies, [](const reference_model::Tally& t) { return t.downloads; }, passes);
+  Keys sorted;
+  for (const reference_model::Tally& t : tallies) sorted.push_back({t.key, static_cast<int>(t.downloads)});
+  return sorted;
 }
 
 // One line of the seam's call trace.
@@ -133,15 +135,18 @@ const char* const kPhaseMessages[] = {"Could not create temporary files !", "Cou
                                       "Could not create file statistics !"};
 const std::string kProgress[] = {kSorting, kUploadStats, kDownloadStats, kFileStats, ""};
 
-// Each phase begins with the opening of its first file.
+// Each report begins by reading its scratch file through the handle the
+// tally left: the second seek on that file (the first wrote it back).
 std::vector<Phase> PhasesOf(const std::vector<Call>& calls) {
   std::vector<Phase> phases;
+  std::map<std::string, int> seeks;
   Phase phase = kUserPass;
   for (const Call& call : calls) {
-    if (call.kind == "open" && call.path == "KW_UP.TMP") phase = kUploadReport;
-    if (call.kind == "open" && call.path == "KW_DN.TMP") phase = kDownloadReport;
-    if (call.kind == "open" && call.path == "FILES.LOG" && phase == kDownloadReport) phase = kFilePass;
-    if (call.kind == "open" && call.path == "KW_STAT.TMP") phase = kFilesReport;
+    bool secondSeek = call.kind == "seek" && ++seeks[call.path] == 2;
+    if (secondSeek && call.path == "KW_UP.TMP") phase = kUploadReport;
+    if (secondSeek && call.path == "KW_DN.TMP") phase = kDownloadReport;
+    if (call.kind == "create" && call.path == "KW_STAT.TMP") phase = kFilePass;
+    if (secondSeek && call.path == "KW_STAT.TMP") phase = kFilesReport;
     phases.push_back(phase);
   }
   return phases;
@@ -204,52 +209,62 @@ class FaultSweep : public ::testing::Test {
     EXPECT_EQ(ScratchKeys(dir, name, nameOffset, name == std::string("KW_UP.TMP") ? 52 : 56), Listing(keys)) << name;
   }
 
-  // A failed phase's leftovers. The scratch file of a failed report is left
-  // fully sorted once its sort began, even when the fault struck its own
-  // writing back or closing; a fault before the sort (reading the scratch
-  // file in, or for a top-ten report creating the report) leaves it as the
-  // tally wrote it.
+  // A failed phase's leftovers: never a report, and the scratch files as far
+  // as the phase got. A report's scratch file is sorted as far as the passes
+  // its report needs, unless the fault came before the sort (reading the
+  // file in through its handle, or for a top-ten report creating the new
+  // report); the files report's is gone when the fault came after it, in
+  // putting the new reports in place.
   void ExpectLeftovers(const TempDir& dir, const Call& fault, Phase phase) {
-    auto touches = [&](const char* path, std::initializer_list<const char*> kinds) {
+    // A phase attempts each of its creates even after an earlier failure;
+    // nothing is created without the board's lock.
+    auto created = [&](const std::string& path) {
+      return fault.kind != "lock" && !(fault.kind == "create" && fault.path == path);
+    };
+    auto touches = [&](const std::string& path, std::initializer_list<const char*> kinds) {
       return fault.path == path && std::find(kinds.begin(), kinds.end(), fault.kind) != kinds.end();
     };
+    auto readsIn = [&](const std::string& path) { return touches(path, {"seek", "size", "read"}); };
     const Keys uploads = UserTallies(true);
     const Keys downloads = UserTallies(false);
+    // Renaming the new reports into place is the last step: one that fails
+    // leaves those renamed before it.
+    Reports published{"<none>", "<none>", "<none>"};
+    if (fault.kind == "rename" && fault.n > 1) published.uploads = reference_.uploads;
+    if (fault.kind == "rename" && fault.n > 2) published.downloads = reference_.downloads;
+    EXPECT_EQ(ReportsIn(dir), published);
+    for (const char* name : {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW", "KW_TALLY.LCK"}) {
+      EXPECT_FALSE(PathExists(dir.File(name))) << name;
+    }
     switch (phase) {
       case kUserPass:
-        EXPECT_EQ(ReportsIn(dir), (Reports{"<none>", "<none>", "<none>"}));
-        EXPECT_EQ(PathExists(dir.File("KW_UP.TMP")), !touches("KW_UP.TMP", {"create"}));
-        EXPECT_EQ(PathExists(dir.File("KW_DN.TMP")), !touches("KW_DN.TMP", {"create"}));
+        EXPECT_EQ(PathExists(dir.File("KW_UP.TMP")), created("KW_UP.TMP"));
+        EXPECT_EQ(PathExists(dir.File("KW_DN.TMP")), created("KW_DN.TMP"));
         break;
       case kUploadReport: {
-        bool unsorted = touches("KW_UP.TMP", {"open", "size", "read"}) ||
-                        touches("KW_UP10.TXT", {"create"});
-        ExpectScratch(dir, "KW_UP.TMP", unsorted ? uploads : ExchangeSorted(uploads), 26);
+        bool unsorted = readsIn("KW_UP.TMP") || touches("KW_UP10.NEW", {"create"});
+        ExpectScratch(dir, "KW_UP.TMP", unsorted ? uploads : ExchangeSorted(uploads, 10), 26);
         ExpectScratch(dir, "KW_DN.TMP", downloads, 26);
-        EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), "<none>");
-        EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), "<none>");
         break;
       }
       case kDownloadReport: {
-        bool unsorted = touches("KW_DN.TMP", {"open", "size", "read"}) ||
-                        touches("KW_DN10.TXT", {"create"});
-        EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), reference_.uploads);
+        bool unsorted = readsIn("KW_DN.TMP") || touches("KW_DN10.NEW", {"create"});
         EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
-        ExpectScratch(dir, "KW_DN.TMP", unsorted ? downloads : ExchangeSorted(downloads), 26);
-        EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), "<none>");
+        ExpectScratch(dir, "KW_DN.TMP", unsorted ? downloads : ExchangeSorted(downloads, 10), 26);
         break;
       }
       case kFilePass:
-        EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), reference_.uploads);
-        EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), reference_.downloads);
-        EXPECT_EQ(PathExists(dir.File("KW_STAT.TMP")), !touches("KW_STAT.TMP", {"create"}));
-        EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), "<none>");
+        EXPECT_EQ(PathExists(dir.File("KW_STAT.TMP")), created("KW_STAT.TMP"));
         break;
       case kFilesReport: {
-        bool unsorted = touches("KW_STAT.TMP", {"open", "size", "read"});
-        EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), reference_.uploads);
-        EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), reference_.downloads);
-        EXPECT_EQ(ScratchKeys(dir, "KW_STAT.TMP", 13, 56), Listing(unsorted ? FileTallies() : ExchangeSorted(FileTallies())));
+        bool afterTheReport = fault.kind == "sync" || fault.kind == "rename";
+        if (afterTheReport) {
+          EXPECT_FALSE(PathExists(dir.File("KW_STAT.TMP")));
+        } else {
+          bool unsorted = readsIn("KW_STAT.TMP");
+          EXPECT_EQ(ScratchKeys(dir, "KW_STAT.TMP", 13, 56),
+                    Listing(unsorted ? FileTallies() : ExchangeSorted(FileTallies(), 15)));
+        }
         break;
       }
     }
@@ -271,12 +286,13 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
   std::string kind;
   long count;
   while (in >> kind >> count) counts[kind] = count;
-  for (const char* made : {"open", "create", "read", "write", "seek", "size", "close", "delete"}) {
+  for (const char* made : {"open", "create", "read", "write", "seek", "size", "close", "delete", "sync", "rename",
+                           "lock"}) {
     EXPECT_GT(counts[made], 0) << made;
     EXPECT_EQ(counts[made], std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.kind == made; }));
   }
-  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }), 4)
-      << "each scan of the caller log takes several reads";
+  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }), 2)
+      << "the reading of the caller log takes several reads";
 
   int failing = 0, ignored = 0;
   for (size_t i = 0; i < calls_.size(); ++i) {
@@ -297,16 +313,15 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
 
     bool callerScan = call.path == "ACTIVITY.LOG";
     bool erase = call.kind == "delete";
-    if (callerScan || erase) {
+    bool closeOfDeleted = call.kind == "close" && call.path.ends_with(".TMP") && phase != kUserPass &&
+                          phase != kFilePass;
+    bool closeOfPublished = call.kind == "close" && call.path.ends_with(".NEW");
+    if (callerScan || erase || closeOfDeleted || closeOfPublished) {
       ++ignored;
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.console, kFinishedRun);
       Reports expected = reference_;
-      if (callerScan) {
-        Reports cut = ReportsWithCallerLogCut(CallerLogBytesBefore(i));
-        if (phase == kUploadReport) expected.uploads = cut.uploads;
-        if (phase == kDownloadReport) expected.downloads = cut.downloads;
-      }
+      if (callerScan) expected = ReportsWithCallerLogCut(CallerLogBytesBefore(i));  // one reading for both
       EXPECT_EQ(ReportsIn(dir), expected);
       if (erase && call.path != "DEBUG") {
         EXPECT_TRUE(PathExists(dir.File(call.path))) << "kept when its deletion failed";

@@ -6,6 +6,8 @@
 #define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -36,6 +38,7 @@ struct Launch {
   std::vector<std::string> environment;  // "NAME=value", in place of the test's own
   long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   int input = -1;                        // standard input; /dev/null when -1
+  uid_t user = 0;                        // run as this user (and its group) when not 0
 };
 
 inline Launch TallyIn(const TempDir& dir, const std::string& program = KW_TALLY_PATH,
@@ -104,6 +107,13 @@ class Child {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
         struct rlimit limit = {static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (launch.user != 0) {
+        struct passwd* account = getpwuid(launch.user);
+        if (account == nullptr || setgroups(0, nullptr) != 0 || setgid(account->pw_gid) != 0 ||
+            setuid(launch.user) != 0) {
+          _exit(126);
+        }
       }
       if (chdir(launch.directory.c_str()) != 0) _exit(127);
       execve(program.c_str(), argv.data(), envp.data());

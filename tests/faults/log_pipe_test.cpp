@@ -1,8 +1,9 @@
 // Logs that are not regular files: bash's process substitution, FIFOs fed by
-// a writer process, and /dev/stdin. A run reads each log more than once, so
-// such a log is read through a private copy; the reports must be those of the
-// same logs as regular files, nothing may be left in the temporary folder,
-// and a copy that cannot be made is a failed reading of that log.
+// a writer process, /dev/stdin and a device. A run reads each log once, so
+// the reports must be those of the same logs as regular files, nothing may
+// be written to the temporary folder, a failed read is a failed reading of
+// that log, every wait for a log ends on Ctrl-Break, and a log that grows
+// during the run is counted alike by both lists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,7 +53,7 @@ class LogPipes : public ::testing::Test {
   }
 
   void ExpectNothingLeftInTmp() {
-    EXPECT_TRUE(std::filesystem::is_empty(tmp_.path())) << "the private copies are unlinked at once";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_.path())) << "a log is never copied";
   }
 
   // The reference reports as they name the caller log (in the activity line).
@@ -79,7 +80,7 @@ TEST_F(LogPipes, ProcessSubstitutionGivesTheReportsOfRegularLogs) {
   Outcome run = RunProgramWith(launch);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, kFinishedRun);
-  EXPECT_EQ(ReportsIn(dir), reference_) << "the files report reads the transfer log a second time";
+  EXPECT_EQ(ReportsIn(dir), reference_);
 
   TempDir both;
   launch = In(both, {"-c", "exec '" KW_TALLY_PATH "' <(cat '" + sources_.File("FILES.LOG") + "') <(cat '" +
@@ -91,7 +92,7 @@ TEST_F(LogPipes, ProcessSubstitutionGivesTheReportsOfRegularLogs) {
   size_t quote = uploads.find("\"/DEV/FD/");
   ASSERT_NE(quote, std::string::npos) << "the upper-cased name resolves to the pipe";
   std::string callerLogName = uploads.substr(quote + 1, uploads.find('"', quote + 1) - quote - 1);
-  EXPECT_EQ(ReportsIn(both), ReferenceNaming(callerLogName)) << "the caller log is scanned once per report";
+  EXPECT_EQ(ReportsIn(both), ReferenceNaming(callerLogName));
   ExpectNothingLeftInTmp();
 }
 
@@ -115,45 +116,113 @@ TEST_F(LogPipes, FifosAndStandardInputGiveTheReportsOfRegularLogs) {
   ExpectNothingLeftInTmp();
 }
 
-TEST_F(LogPipes, ACopyThatCannotBeMadeIsAFailedReadingOfItsLog) {
-  const std::string kUserPassFails = kSorting + ErrorLines("Could not create temporary files !");
+TEST_F(LogPipes, AFailedReadOfAPipeIsAFailedReadingOfItsLog) {
   {
-    SCOPED_TRACE("the transfer log's copy passes the file-size limit");
-    TempDir dir;
-    Writer transfers = Writer::IntoFifo(dir.File("XFER.FIFO"), TransferLog());
-    Launch launch = In(dir, {"XFER.FIFO"});
-    launch.fileSizeLimit = 50000;  // below the log, above every file of the run
-    Outcome run = RunProgramWith(launch);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console, kUserPassFails);
-  }
-  {
-    SCOPED_TRACE("a read of the transfer log fails while it is copied");
+    SCOPED_TRACE("a read of the transfer log fails");
     TempDir dir;
     Writer transfers = Writer::IntoFifo(dir.File("XFER.FIFO"), TransferLog());
     Launch launch = In(dir, {"XFER.FIFO"}, KW_TALLY_FAULTS_PATH);
     launch.environment.push_back("KW_FAULT=read:2");
     Outcome run = RunProgramWith(launch);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console, kUserPassFails);
+    EXPECT_EQ(run.console, kSorting + ErrorLines("Could not create temporary files !"));
   }
   {
-    SCOPED_TRACE("no temporary folder for the caller log's copy");
+    SCOPED_TRACE("a read of the caller log fails: both reports count what was read");
+    TempDir traced;
+    WriteFile(traced.File("FILES.LOG"), TransferLog());
+    Writer tracedCalls = Writer::IntoFifo(traced.File("CALLS.FIFO"), CallerLog());
+    Launch clean = In(traced, {"FILES.LOG", "CALLS.FIFO"}, KW_TALLY_FAULTS_PATH);
+    clean.environment.push_back("KW_FAULT_TRACE=" + traced.File("trace"));
+    ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
+    std::string trace = ReadFile(traced.File("trace"));
+    size_t line = trace.find("ACTIVITY");  // never: the caller log is CALLS.FIFO
+    size_t read = trace.find(" CALLS.FIFO");
+    while (read != std::string::npos && trace.substr(trace.rfind('\n', read) + 1, 5) != "read ") {
+      read = trace.find(" CALLS.FIFO", read + 1);
+    }
+    ASSERT_NE(read, std::string::npos) << trace;
+    ASSERT_EQ(line, std::string::npos);
+    std::string firstRead = trace.substr(trace.rfind('\n', read) + 1);
+    int n = std::atoi(firstRead.c_str() + 5);
+
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), TransferLog());
     Writer calls = Writer::IntoFifo(dir.File("CALLS.FIFO"), CallerLog());
-    Launch launch = In(dir, {"FILES.LOG", "CALLS.FIFO"});
-    launch.environment = {"TMPDIR=" + dir.File("gone")};
+    Launch launch = In(dir, {"FILES.LOG", "CALLS.FIFO"}, KW_TALLY_FAULTS_PATH);
+    launch.environment.push_back("KW_FAULT=read:" + std::to_string(n));
     Outcome run = RunProgramWith(launch);
     EXPECT_EQ(run.exitCode, 0) << "the caller-log scan reports nothing";
     EXPECT_EQ(run.console, kFinishedRun);
-
     TempDir silent;  // the same board with a caller log that gives nothing
     WriteFile(silent.File("FILES.LOG"), TransferLog());
     WriteFile(silent.File("ACTIVITY.LOG"), "");
     RunProgramWith(TallyIn(silent));
     EXPECT_EQ(ReportsIn(dir), ReportsIn(silent)) << "both reports alike, neither with the totals block";
   }
+}
+
+// A device gives bytes for ever: the text ends at its first Ctrl-Z, which
+// random bytes soon hold, and nothing is copied anywhere.
+TEST_F(LogPipes, ADeviceLogIsReadToTheEndOfItsText) {
+  if (!PathExists("/dev/urandom")) GTEST_SKIP() << "no /dev/urandom";
+  TempDir dir;
+  Outcome run = RunProgramWith(In(dir, {"/dev/urandom"}), 20000);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console, kFinishedRun);
+  ExpectNothingLeftInTmp();
+}
+
+// Every wait on a log ends on Ctrl-Break: a FIFO that no one writes, and
+// one whose writer never finishes.
+TEST_F(LogPipes, SigintEndsAWaitForALogAtOnce) {
+  for (const char* what : {"no writer", "a silent writer"}) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("XFER.FIFO").c_str(), 0600), 0);
+    int writer = -1;
+    if (std::string(what) == "a silent writer") writer = open(dir.File("XFER.FIFO").c_str(), O_RDWR | O_CLOEXEC);
+    Child run;
+    ASSERT_TRUE(run.Start(In(dir, {"XFER.FIFO"})));
+    ASSERT_TRUE(run.WaitForOutput(kSorting)) << run.Output();
+    EXPECT_TRUE(run.StaysRunningFor(300));
+    kill(run.pid(), SIGINT);
+    Outcome outcome = run.Wait(5000);
+    EXPECT_EQ(outcome.exitCode, 255);
+    EXPECT_EQ(outcome.console, kSorting + "^C\r\n");
+    if (writer >= 0) close(writer);
+  }
+}
+
+// The transfer log grows while the run reads it: both lists count the same
+// lines, since both come from the one reading.
+TEST_F(LogPipes, ALogThatGrowsDuringTheRunIsCountedAlikeByBothLists) {
+  TempDir dir;
+  std::string log;
+  for (int i = 0; i < 200000; ++i) log += Transfer('D', "FILE" + std::to_string(i % 50) + ".ZIP", "U" + std::to_string(i % 40));
+  WriteFile(dir.File("FILES.LOG"), log);
+  WriteFile(dir.File("ACTIVITY.LOG"), Call("U1"));
+  Child run;
+  ASSERT_TRUE(run.Start(In(dir, {})));
+  pid_t appender = fork();
+  if (appender == 0) {
+    int fd = open(dir.File("FILES.LOG").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    std::string more = Repeat(100, Transfer('D', "MORE.ZIP", "LATE"));
+    for (int i = 0; i < 2000 && fd >= 0; ++i) {
+      if (write(fd, more.data(), more.size()) < 0) break;
+    }
+    _exit(0);
+  }
+  Outcome outcome = run.Wait();
+  waitpid(appender, nullptr, 0);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.console;
+  std::string downloads = Contents(dir, "KW_DN10.TXT");
+  std::string files = Contents(dir, "KW_DNFIL.TXT");
+  size_t at = downloads.find("Total downloads :");
+  ASSERT_NE(at, std::string::npos) << downloads;
+  long counted = std::atol(downloads.c_str() + at + 17);
+  size_t sessions = files.rfind("\r\n", files.size() - 3);
+  EXPECT_EQ(std::atol(files.c_str() + sessions + 2), counted) << files;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Real faults, without the seam, in the delivered KW_TALLY: each scratch file
-// and report in turn is a directory, read-only, on a full disk, or written
-// past the file-size limit. Each run ends with the message of the phase that
-// writes that file and exit code 1, and leaves the file in the way as it was.
+// and report in turn is a directory, read-only, or written past the file-size
+// limit, and a board whose disk fills. Each run ends with the message of the
+// phase that writes that file and exit code 1, leaves the file in the way as
+// it was, and never publishes a report of the failed run.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -57,8 +59,6 @@ TEST(RealFaults, EachFileInTheWayEndsItsPhase) {
          return true;
        },
        [](const TempDir& d, const std::string& n) { EXPECT_EQ(Contents(d, n), "earlier"); }},
-      {"on a full disk", [](const TempDir& d, const std::string& n) { return MakeFull(d, n); },
-       [](const TempDir&, const std::string&) {}},
   };
   for (const Way& way : ways) {
     for (const RunFile& file : kRunFiles) {
@@ -78,7 +78,7 @@ TEST(RealFaults, EachFileInTheWayEndsItsPhase) {
 // file written past the limit: scratch files take 64 bytes a record, reports
 // a line per entry. The files report is never first (its 38-byte lines are
 // fewer than its scratch file's records, and any download makes a larger
-// download report), so only the full disk above reaches it.
+// download report), so only the fault seam reaches it.
 TEST(RealFaults, AFileSizeLimitEndsThePhaseThatPassesIt) {
   struct Case {
     const char* target;
@@ -120,8 +120,39 @@ TEST(RealFaults, AFileSizeLimitEndsThePhaseThatPassesIt) {
     EXPECT_EQ(run.signal, 0) << "SIGXFSZ is ignored, so the write fails instead";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, kFailures[c.phase]);
-    EXPECT_EQ(Contents(dir, c.target).size(), static_cast<size_t>(c.limit)) << "written up to the limit";
+    if (std::string(c.target).ends_with(".TXT")) {
+      EXPECT_EQ(Contents(dir, c.target), "<none>") << "a new report is published only with the whole set";
+      EXPECT_FALSE(PathExists(dir.File(std::string(c.target).substr(0, std::string(c.target).size() - 3) + "NEW")));
+    } else {
+      EXPECT_EQ(Contents(dir, c.target).size(), static_cast<size_t>(c.limit)) << "written up to the limit";
+    }
   }
+}
+
+// A board on a small disk of its own that fills while the tally writes its
+// scratch files: the run fails with the tally's message and the reports of
+// the run before are left exactly as they were.
+TEST(RealFaults, ADiskThatFillsLeavesTheEarlierReports) {
+  TempDir logs;
+  TempDir disk;
+  if (mount("tmpfs", disk.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small disk can be mounted here (needs root)";
+  }
+  std::string transfers;
+  for (int u = 0; u < 1000; ++u) transfers += Transfer('D', "F.ZIP", "USER" + std::to_string(u));
+  WriteFile(logs.File("FILES.LOG"), transfers);
+  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+    WriteFile(disk.File(report), std::string("the earlier ") + report);
+  }
+  Launch launch = TallyIn(disk);
+  launch.args = {logs.File("FILES.LOG")};
+  Outcome run = RunProgramWith(launch);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.console, kFailures[0]);
+  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+    EXPECT_EQ(Contents(disk, report), std::string("the earlier ") + report);
+  }
+  EXPECT_EQ(umount(disk.path().c_str()), 0);
 }
 
 }  // namespace

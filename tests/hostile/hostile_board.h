@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/analyser/tally_fixture.h"
-#include "tests/hostile/reference_model.h"
+#include "tests/support/reference_model.h"
 #include "tests/support/test_support.h"
 
 namespace hostile {

@@ -12,7 +12,7 @@
 
 #include "console/cp865_glyphs.h"
 #include "tests/analyser/tally_fixture.h"
-#include "tests/hostile/reference_model.h"
+#include "tests/support/reference_model.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {

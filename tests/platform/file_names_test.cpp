@@ -44,7 +44,8 @@ TEST(FileNames, ResolvesEachComponentWithoutCase) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("Board/Logs"));
   WriteFile(dir.File("Board/Logs/Files.log"), "");
-  WriteFile(dir.File("Board/\x91se.log"), "");  // code-page-865 ae: not a letter a-z
+  WriteFile(dir.File("Board/\x91se.log"), "");  // code-page-865 ae
+  WriteFile(dir.File("Board/\xD1\x86.log"), "");  // a UTF-8 name whose second byte upper-cases (0x86)
   const std::string root = dir.path() + "/";
   struct Case {
     std::string name, resolved;
@@ -55,8 +56,10 @@ TEST(FileNames, ResolvesEachComponentWithoutCase) {
       {"BOARD/MISSING/FILES.LOG", "Board/MISSING/FILES.LOG"},
       {"BOARD/./LOGS/../LOGS/FILES.LOG", "Board/./Logs/../Logs/Files.log"},
       {"BOARD//LOGS/", "Board//Logs/"},
+      // Names match when they upper-case alike, Nordic letters included.
       {"BOARD/\x91SE.LOG", "Board/\x91se.log"},
-      {"BOARD/\x92SE.LOG", "Board/\x92SE.LOG"},
+      {"BOARD/\x92SE.LOG", "Board/\x91se.log"},
+      {"BOARD/\xD1\x8F.LOG", "Board/\xD1\x86.log"},
       {"FILES.LOG", "FILES.LOG"},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveName(root + c.name), root + c.resolved) << c.name;

@@ -157,8 +157,9 @@ TEST(RecordFile, FailuresAreReported) {
   EXPECT_FALSE(file.Close());
   EXPECT_EQ(ReadFile(path), RecordText("a"));
 
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  ASSERT_TRUE(file.Create("/dev/full"));
-  ASSERT_TRUE(file.Write(r));
-  EXPECT_FALSE(file.Close());  // the write-back fails
+  RunResult full = RunWithFileSizeLimit(0, [&] {
+    RecordFile limited;
+    return limited.Create(dir.File("FULL.TMP")) && limited.Write(r) && !limited.Close();
+  });
+  EXPECT_EQ(full.exit_code, 0) << "the write-back fails, and Close says so";
 }

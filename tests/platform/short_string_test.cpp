@@ -1,19 +1,34 @@
-// ShortString: cutting to the maximum, exact comparison, columns, and the
-// record form (length byte, characters, zero tail).
+// ShortString: cutting to the maximum only where asked, exact comparison,
+// columns, and the record form (length byte, characters, zero tail).
 #include "platform/short_string.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
-TEST(ShortString, AssignAndAppendKeepTheFirstCharacters) {
-  ShortString<4> time("12345");
+// Whether a ShortString<Max> can be made from a T without a named cut.
+template <int Max, typename T>
+constexpr bool kConvertsImplicitly = std::is_convertible_v<T, ShortString<Max>>;
+
+TEST(ShortString, NothingIsCutWithoutSaying) {
+  static_assert(kConvertsImplicitly<4, const char (&)[5]>, "a literal that fits");
+  static_assert(!kConvertsImplicitly<4, const char (&)[6]>, "a literal too long does not compile");
+  static_assert(kConvertsImplicitly<25, ShortString<12>>, "widening");
+  static_assert(!kConvertsImplicitly<12, ShortString<25>>, "narrowing needs Cut");
+  static_assert(!kConvertsImplicitly<255, std::string>, "a text of any length needs Cut");
+  static_assert(!kConvertsImplicitly<255, std::string_view>);
+}
+
+TEST(ShortString, CutAssignAndAppendKeepTheFirstCharacters) {
+  ShortString<4> time = ShortString<4>::Cut("12345");
   EXPECT_EQ(time.length(), 4);
   EXPECT_EQ(time.view(), "1234");
 
-  ShortString<255> long_text(std::string(300, 'x'));
-  EXPECT_EQ(long_text.length(), 255);
+  ShortString<255> longText = ShortString<255>::Cut(std::string(300, 'x'));
+  EXPECT_EQ(longText.length(), 255);
+  EXPECT_EQ(ShortString<12>::Cut(ShortString<25>("ABCDEFGHIJKLMNOP").view()).view(), "ABCDEFGHIJKL");
 
   ShortString<6> date("AB");
   date += "CDEFG";
@@ -25,7 +40,7 @@ TEST(ShortString, AssignAndAppendKeepTheFirstCharacters) {
   name.Assign(name.Sub(6, 3));
   EXPECT_EQ(name.view(), "DOE");
 
-  ShortString<255> joined = long_text + "more";
+  ShortString<255> joined = longText + "more";
   EXPECT_EQ(joined.length(), 255);
   EXPECT_EQ((ShortString<12>("FILES") + ".LOG").view(), "FILES.LOG");
 }
@@ -36,8 +51,8 @@ TEST(ShortString, ComparesBytesAndLength) {
   EXPECT_FALSE(ShortString<25>("SYSO") == "SYSOP");
   EXPECT_FALSE(ShortString<25>("sysop") == "SYSOP");
   EXPECT_FALSE(ShortString<25>("\x91") == "\x92");  // ae and AE in code page 865
-  EXPECT_TRUE(ShortString<25>(std::string_view("A\0B", 3)) == std::string_view("A\0B", 3));
-  EXPECT_FALSE(ShortString<25>(std::string_view("A\0B", 3)) == "A");
+  EXPECT_TRUE(ShortString<25>::Cut(std::string_view("A\0B", 3)) == std::string_view("A\0B", 3));
+  EXPECT_FALSE(ShortString<25>::Cut(std::string_view("A\0B", 3)) == "A");
 }
 
 TEST(ShortString, ColumnsCountFromOne) {

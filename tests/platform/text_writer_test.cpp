@@ -51,16 +51,19 @@ TEST(TextWriter, ManyLinesRoundTrip) {
 }
 
 TEST(TextWriter, AFailedWriteIsReportedByClose) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TextWriter writer;
-  ASSERT_TRUE(writer.Create("/dev/full"));
-  EXPECT_TRUE(writer.WriteLine("buffered, so not yet known to fail"));
-  EXPECT_FALSE(writer.Close());
-
-  ASSERT_TRUE(writer.Create("/dev/full"));
-  EXPECT_FALSE(writer.WriteLine(std::string(200000, 'x')));
-  EXPECT_FALSE(writer.WriteLine("after a failure"));
-  EXPECT_FALSE(writer.Close());
+  TempDir dir;
+  RunResult buffered = RunWithFileSizeLimit(0, [&] {
+    TextWriter writer;
+    return writer.Create(dir.File("FULL.TXT")) && writer.WriteLine("buffered, so not yet known to fail") &&
+           !writer.Close();
+  });
+  EXPECT_EQ(buffered.exit_code, 0);
+  RunResult large = RunWithFileSizeLimit(0, [&] {
+    TextWriter writer;
+    return writer.Create(dir.File("FULL.TXT")) && !writer.WriteLine(std::string(200000, 'x')) &&
+           !writer.WriteLine("after a failure") && !writer.Close();
+  });
+  EXPECT_EQ(large.exit_code, 0);
 }
 
 TEST(TextWriter, ClosedWriterRefusesWork) {

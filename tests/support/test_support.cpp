@@ -2,6 +2,8 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +27,7 @@ TempDir::~TempDir() {
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+                                 std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
   }
   std::filesystem::remove_all(path_, ignored);
 }
@@ -36,6 +38,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "<directory>";
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -109,6 +113,15 @@ RunResult RunInChild(const std::function<void()>& body) {
   }
   close(out_pipe[1]);
   return CollectChild(pid, out_pipe[0]);
+}
+
+RunResult RunWithFileSizeLimit(long long limitBytes, const std::function<bool()>& body) {
+  return RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::exit(body() ? 0 : 1);
+  });
 }
 
 bool SetModificationTime(const std::string& path, int year, int month, int day, int hour, int minute,

@@ -24,7 +24,7 @@ class TempDir {
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);  // empty when missing
+std::string ReadFile(const std::string& path);  // empty when missing, "<directory>" for one
 bool PathExists(const std::string& path);        // any kind of entry
 
 struct RunResult {
@@ -41,6 +41,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // Runs the function in a forked child, its standard error captured in
 // output; the child ends with exit code 0 when the function returns.
 RunResult RunInChild(const std::function<void()>& body);
+
+// Runs the function in a forked child whose files may not grow past the
+// limit (SIGXFSZ ignored, so a write past it fails); the child's exit code
+// is the function's result: 0 for true.
+RunResult RunWithFileSizeLimit(long long limitBytes, const std::function<bool()>& body);
 
 // Sets a file's modification time to the given wall time read as UTC (the
 // tests run the programs with TZ set so that they read it back the same).

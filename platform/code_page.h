@@ -1,8 +1,11 @@
-// Upper-casing byte by byte, for the hot loops that take fields straight out
-// of a log line: a 256-entry table made at compile time from the one rule
-// (a-z, and the code-page-865 letters æ ø å), so a byte costs one load.
-#ifndef KW_ANALYSER_UPPER_CASE_H_
-#define KW_ANALYSER_UPPER_CASE_H_
+// Upper-casing in code page 865, the board's character set: a-z and the three
+// Nordic letters æ ø å; every other byte, ä ö ü é included, stays as it is,
+// as the board's own tools have always left them. A 256-entry table made at
+// compile time from the one rule, so a byte costs one load. The analyser
+// upper-cases log names and log lines with it, and the file-name lookup
+// folds names with it.
+#ifndef KW_PLATFORM_CODE_PAGE_H_
+#define KW_PLATFORM_CODE_PAGE_H_
 
 #include <array>
 #include <cstddef>
@@ -25,9 +28,9 @@ inline constexpr std::array<unsigned char, 256> kUpperCaseTable = [] {
 
 inline char UpperCaseByte(char c) { return static_cast<char>(kUpperCaseTable[static_cast<unsigned char>(c)]); }
 
-// Writes the upper-cased bytes of in[0..count) to out.
+// Writes the upper-cased bytes of in[0..count) to out (which may be in).
 inline void UpperCaseBytes(const char* in, size_t count, char* out) {
   for (size_t i = 0; i < count; ++i) out[i] = UpperCaseByte(in[i]);
 }
 
-#endif  // KW_ANALYSER_UPPER_CASE_H_
+#endif  // KW_PLATFORM_CODE_PAGE_H_

@@ -1,4 +1,5 @@
-// The command line as DOS gives it, made from argv.
+// The command line as DOS gives it, made from argv: the shell has split the
+// words already, so the raw tail is put together from them.
 #include "platform/command_line.h"
 
 #include <vector>

@@ -3,11 +3,12 @@
 // caller-log scan and the report layouts, each written the obvious way on
 // std::string, sharing no code with the analyser. The hostile-input tests and
 // the analysis fuzzer compare the real reports with it.
-#ifndef KW_TESTS_HOSTILE_REFERENCE_MODEL_H_
-#define KW_TESTS_HOSTILE_REFERENCE_MODEL_H_
+#ifndef KW_TESTS_SUPPORT_REFERENCE_MODEL_H_
+#define KW_TESTS_SUPPORT_REFERENCE_MODEL_H_
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -73,11 +74,12 @@ struct Tally {
 };
 
 // Largest first. Pass i compares place i with every later place in turn and
-// exchanges when place i's key is strictly less.
+// exchanges when place i's key is strictly less; the first passes alone fix
+// the first places.
 template <typename Key>
-void ExchangeSort(std::vector<Tally>* tallies, Key key) {
+void ExchangeSort(std::vector<Tally>* tallies, Key key, size_t passes = SIZE_MAX) {
   std::vector<Tally>& t = *tallies;
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
+  for (size_t i = 0; i + 1 < t.size() && i < passes; ++i) {
     for (size_t j = i + 1; j < t.size(); ++j) {
       if (key(t[i]) < key(t[j])) std::swap(t[i], t[j]);
     }
@@ -228,4 +230,4 @@ inline Reports Analyse(const Board& board) {
 
 }  // namespace reference_model
 
-#endif  // KW_TESTS_HOSTILE_REFERENCE_MODEL_H_
+#endif  // KW_TESTS_SUPPORT_REFERENCE_MODEL_H_

@@ -1,0 +1,25 @@
+// The fixed names of the files the two programs share in a board directory:
+// the analyser writes the reports that the viewer shows. Every name is upper
+// case and without a directory, so each names a file in the current one.
+#ifndef KW_PLATFORM_BOARD_FILES_H_
+#define KW_PLATFORM_BOARD_FILES_H_
+
+// The reports, and the names each is written under before it replaces the
+// previous one.
+inline constexpr const char kUploadReportName[] = "KW_UP10.TXT";
+inline constexpr const char kDownloadReportName[] = "KW_DN10.TXT";
+inline constexpr const char kFilesReportName[] = "KW_DNFIL.TXT";
+inline constexpr const char kUploadReportNewName[] = "KW_UP10.NEW";
+inline constexpr const char kDownloadReportNewName[] = "KW_DN10.NEW";
+inline constexpr const char kFilesReportNewName[] = "KW_DNFIL.NEW";
+
+// The analyser's scratch files and its sort trace.
+inline constexpr const char kUploadScratchName[] = "KW_UP.TMP";
+inline constexpr const char kDownloadScratchName[] = "KW_DN.TMP";
+inline constexpr const char kFileScratchName[] = "KW_STAT.TMP";
+inline constexpr const char kTraceName[] = "DEBUG";
+
+// The file whose lock keeps two runs of the analyser in one board apart.
+inline constexpr const char kLockName[] = "KW_TALLY.LCK";
+
+#endif  // KW_PLATFORM_BOARD_FILES_H_
