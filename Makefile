@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test fuzz bench release debug clean
+.PHONY: all demo test fuzz bench release release-check debug clean
 
 all: release
 
@@ -30,8 +30,21 @@ demo: release
 	done
 	@echo "The reports are in $(BUILD_DIR)/demo; to view them: cd $(BUILD_DIR)/demo && ../release/bin/KW_VIEW"
 
+# ctest counts a skipped test as passed; the summary after the run lists
+# each one with its reason. Under CI (CI set) a test whose tool is missing
+# fails instead of skipping.
 test: debug
-	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS)
+	@status=0; rm -f $(BUILD_DIR)/debug/test-results.xml; \
+	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS) \
+	  --output-junit $(abspath $(BUILD_DIR))/debug/test-results.xml || status=$$?; \
+	tests/summarise_skips.sh $(BUILD_DIR)/debug/test-results.xml; \
+	exit $$status
+
+# The delivered build with warnings as errors: the optimiser's flow analysis
+# finds warnings that the Debug build never raises. Its own folder.
+release-check:
+	cmake -S . -B $(BUILD_DIR)/release-check -DCMAKE_BUILD_TYPE=Release -DKW_WERROR=ON -DKW_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR)/release-check -j $(JOBS)
 
 # The fuzz targets, built with clang in their own folder, each run for
 # FUZZ_SECONDS; a failing input is kept in $(BUILD_DIR)/fuzz/artifacts.

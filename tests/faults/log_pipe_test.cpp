@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/faults/faults_fixture.h"
+#include "tests/support/require_tool.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class LogPipes : public ::testing::Test {
 };
 
 TEST_F(LogPipes, ProcessSubstitutionGivesTheReportsOfRegularLogs) {
-  if (!PathExists("/bin/bash")) GTEST_SKIP() << "no bash";
+  KW_REQUIRE_TOOL(PathExists("/bin/bash"), "/bin/bash");
   TempDir dir;
   WriteFile(dir.File("ACTIVITY.LOG"), CallerLog());
   Launch launch = In(dir, {"-c", "exec '" KW_TALLY_PATH "' <(cat '" + sources_.File("FILES.LOG") + "')"});

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST(RecordFile, FailuresAreReported) {
   EXPECT_FALSE(file.Close());
   EXPECT_EQ(ReadFile(path), RecordText("a"));
 
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  KW_REQUIRE_TOOL(access("/dev/full", W_OK) == 0, "/dev/full");
   ASSERT_TRUE(file.Create("/dev/full"));
   ASSERT_TRUE(file.Write(r));
   EXPECT_FALSE(file.Close());  // the write-back fails

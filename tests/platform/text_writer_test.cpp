@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text_file.h"
+#include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 
 TEST(TextWriter, WritesCrLfLines) {
@@ -51,7 +52,7 @@ TEST(TextWriter, ManyLinesRoundTrip) {
 }
 
 TEST(TextWriter, AFailedWriteIsReportedByClose) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  KW_REQUIRE_TOOL(access("/dev/full", W_OK) == 0, "/dev/full");
   TextWriter writer;
   ASSERT_TRUE(writer.Create("/dev/full"));
   EXPECT_TRUE(writer.WriteLine("buffered, so not yet known to fail"));
