@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test fuzz bench release release-check debug clean
+.PHONY: all demo test fuzz bench release release-check debug install uninstall package clean
 
 all: release
 
@@ -14,6 +14,29 @@ release:
 debug:
 	cmake -S . -B $(BUILD_DIR)/debug -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=ON
 	cmake --build $(BUILD_DIR)/debug -j $(JOBS)
+
+# Installs the Release build under PREFIX (default /usr/local), below DESTDIR
+# when it is set, with the programs stripped. uninstall removes every file
+# that the last install listed in its manifest, the aliases included, below
+# the same DESTDIR.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)/release --prefix "$(PREFIX)" --strip
+
+uninstall:
+	@manifest=$(BUILD_DIR)/release/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then echo "make uninstall: no $$manifest, so nothing is known to be installed"; exit 1; fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  rm -fv -- "$(DESTDIR)$$file"; \
+	  case "$$file" in */doc/kelpwood-board-tools/*) docs=$$(dirname "$(DESTDIR)$$file");; esac; \
+	done < "$$manifest"; \
+	if [ -n "$${docs:-}" ]; then rmdir -v "$$docs" 2>/dev/null || true; fi
+
+# The Debian package of the Release build: $(BUILD_DIR)/release/*.deb.
+package: release
+	cd $(BUILD_DIR)/release && cpack -G DEB
 
 # Runs KW_TALLY in a fresh copy of the sample board directory, never in the
 # source tree, then shows what it wrote.

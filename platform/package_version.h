@@ -9,6 +9,7 @@
 inline constexpr char kPackageVersion[] = "0.03~beta";
 inline constexpr char kPackageTitle[] = "Kelpwood board tools";
 inline constexpr char kCopyrightLine[] = "Copyright (c) 2026 The Kelpwood board tools authors";
-inline constexpr char kLicenceLine[] = "Licence: MIT, with no warranty; the full text is in the file LICENSE.";
+inline constexpr char kLicenceLine[] = "Licence: MIT, with no warranty. The full text is in the file LICENSE,";
+inline constexpr char kLicenceWhereLine[] = "installed as share/doc/kelpwood-board-tools/copyright.";
 
 #endif  // KW_PLATFORM_PACKAGE_VERSION_H_

@@ -57,6 +57,8 @@ std::string VersionText(std::string_view programName) {
   text += '\n';
   text += kLicenceLine;
   text += '\n';
+  text += kLicenceWhereLine;
+  text += '\n';
   return text;
 }
 

@@ -22,7 +22,7 @@ struct UsageTexts {
 };
 
 // The version text: the program's name, the package and its version, the
-// copyright line and the licence line.
+// copyright line and the licence with where its text is.
 [[nodiscard]] std::string VersionText(std::string_view programName);
 
 // When the command line holds a usage request, writes its text to standard

@@ -174,7 +174,8 @@ TEST(UsageE2e, HelpAndVersionWriteOnlyToStandardOutputAndTouchNoFile) {
           EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 23) << run.out;
         } else {
           EXPECT_EQ(run.out, std::string(program.name) + " (Kelpwood board tools) " + kPackageVersion +
-                                 "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n");
+                                 "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n" +
+                                 kLicenceWhereLine + "\n");
           EXPECT_NE(run.out.find("Licence: MIT"), std::string::npos);
         }
       }
@@ -242,7 +243,7 @@ TEST(UsageE2e, OnATerminalTheScreenStaysAsItWas) {
   const Case cases[] = {
       {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 1,
        "kept on the screen"},
-      {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 5,
+      {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 6,
        "Usage: KW_VIEW"},
       // The whole usage text fits on the screen, from its first row.
       {"'" KW_TALLY_PATH "' --HELP", 1, "Usage: KW_TALLY [TRANSFER_LOG [CALLER_LOG]]"},
