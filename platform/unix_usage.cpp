@@ -1,5 +1,6 @@
-// The --help and --version answers, written straight to file descriptor 1
-// without going through the console, which is never started for them.
+// The --help and --version answers, written straight to standard output
+// (standard error for a failure) without going through the console, which
+// is never started for them.
 #include "platform/unix_usage.h"
 
 #include <unistd.h>
