@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test fuzz bench release debug clean
+.PHONY: all demo test fuzz bench release release-check debug install uninstall package clean
 
 all: release
 
@@ -14,6 +14,29 @@ release:
 debug:
 	cmake -S . -B $(BUILD_DIR)/debug -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=ON
 	cmake --build $(BUILD_DIR)/debug -j $(JOBS)
+
+# Installs the Release build under PREFIX (default /usr/local), below DESTDIR
+# when it is set, with the programs stripped. uninstall removes every file
+# that the last install listed in its manifest, the aliases included, below
+# the same DESTDIR.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)/release --prefix "$(PREFIX)" --strip
+
+uninstall:
+	@manifest=$(BUILD_DIR)/release/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then echo "make uninstall: no $$manifest, so nothing is known to be installed"; exit 1; fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  rm -fv -- "$(DESTDIR)$$file"; \
+	  case "$$file" in */doc/kelpwood-board-tools/*) docs=$$(dirname "$(DESTDIR)$$file");; esac; \
+	done < "$$manifest"; \
+	if [ -n "$${docs:-}" ]; then rmdir -v "$$docs" 2>/dev/null || true; fi
+
+# The Debian package of the Release build: $(BUILD_DIR)/release/*.deb.
+package: release
+	cd $(BUILD_DIR)/release && cpack -G DEB
 
 # Runs KW_TALLY in a fresh copy of the sample board directory, never in the
 # source tree, then shows what it wrote.
@@ -30,8 +53,21 @@ demo: release
 	done
 	@echo "The reports are in $(BUILD_DIR)/demo; to view them: cd $(BUILD_DIR)/demo && ../release/bin/KW_VIEW"
 
+# ctest counts a skipped test as passed; the summary after the run lists
+# each one with its reason. Under CI (CI set) a test whose tool is missing
+# fails instead of skipping.
 test: debug
-	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS)
+	@status=0; rm -f $(BUILD_DIR)/debug/test-results.xml; \
+	ctest --test-dir $(BUILD_DIR)/debug --output-on-failure -j $(JOBS) \
+	  --output-junit $(abspath $(BUILD_DIR))/debug/test-results.xml || status=$$?; \
+	tests/summarise_skips.sh $(BUILD_DIR)/debug/test-results.xml; \
+	exit $$status
+
+# The delivered build with warnings as errors: the optimiser's flow analysis
+# finds warnings that the Debug build never raises. Its own folder.
+release-check:
+	cmake -S . -B $(BUILD_DIR)/release-check -DCMAKE_BUILD_TYPE=Release -DKW_WERROR=ON -DKW_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR)/release-check -j $(JOBS)
 
 # The fuzz targets, built with clang in their own folder, each run for
 # FUZZ_SECONDS; a failing input is kept in $(BUILD_DIR)/fuzz/artifacts.

@@ -7,9 +7,9 @@ namespace {
 
 // A value as decimal text of at most two characters, with a "0" in front
 // when it has only one.
-ShortString<2> TwoDigitField(int value) {
-  ShortString<2> field = ShortString<2>::Cut(std::to_string(value));
-  if (field.length() < 2) field.Assign("0" + field.str());
+std::string TwoDigitField(int value) {
+  std::string field = std::to_string(value).substr(0, 2);
+  if (field.size() < 2) field.insert(field.begin(), '0');
   return field;
 }
 
@@ -18,24 +18,15 @@ ShortString<2> TwoDigitField(int value) {
 // digits instead, so a report written in 2026 reads "26", as a sysop would
 // write the year by hand.
 int YearField(int year) {
-  int since_1900 = year - 1900;
-  return since_1900 >= 100 ? since_1900 % 100 : since_1900;
+  int since1900 = year - 1900;
+  return since1900 >= 100 ? since1900 % 100 : since1900;
 }
 
 }  // namespace
 
 ShortString<18> StampText(const FileTime& time) {
-  ShortString<18> text;
-  text += TwoDigitField(time.day);
-  text += '/';
-  text += TwoDigitField(time.month);
-  text += '/';
-  text += TwoDigitField(YearField(time.year));
-  text += "  ";
-  text += TwoDigitField(time.hour);
-  text += ':';
-  text += TwoDigitField(time.minute);
-  text += ':';
-  text += TwoDigitField(time.second);
-  return text;
+  std::string text = TwoDigitField(time.day) + "/" + TwoDigitField(time.month) + "/" +
+                     TwoDigitField(YearField(time.year)) + "  " + TwoDigitField(time.hour) + ":" +
+                     TwoDigitField(time.minute) + ":" + TwoDigitField(time.second);
+  return ShortString<18>::Cut(text);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/analyser/tally_fixture.h"
+#include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/faults/faults_fixture.h"
+#include "tests/support/require_tool.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class LogPipes : public ::testing::Test {
 };
 
 TEST_F(LogPipes, ProcessSubstitutionGivesTheReportsOfRegularLogs) {
-  if (!PathExists("/bin/bash")) GTEST_SKIP() << "no bash";
+  KW_REQUIRE_TOOL(PathExists("/bin/bash"), "/bin/bash");
   TempDir dir;
   WriteFile(dir.File("ACTIVITY.LOG"), CallerLog());
   Launch launch = In(dir, {"-c", "exec '" KW_TALLY_PATH "' <(cat '" + sources_.File("FILES.LOG") + "')"});
@@ -165,7 +166,7 @@ TEST_F(LogPipes, AFailedReadOfAPipeIsAFailedReadingOfItsLog) {
 // A device gives bytes for ever: the text ends at its first Ctrl-Z, which
 // random bytes soon hold, and nothing is copied anywhere.
 TEST_F(LogPipes, ADeviceLogIsReadToTheEndOfItsText) {
-  if (!PathExists("/dev/urandom")) GTEST_SKIP() << "no /dev/urandom";
+  KW_REQUIRE_TOOL(PathExists("/dev/urandom"), "/dev/urandom");
   TempDir dir;
   Outcome run = RunProgramWith(In(dir, {"/dev/urandom"}), 20000);
   EXPECT_EQ(run.exitCode, 0);

@@ -135,9 +135,8 @@ TEST(RealFaults, AFileSizeLimitEndsThePhaseThatPassesIt) {
 TEST(RealFaults, ADiskThatFillsLeavesTheEarlierReports) {
   TempDir logs;
   TempDir disk;
-  if (mount("tmpfs", disk.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "no small disk can be mounted here (needs root)";
-  }
+  KW_REQUIRE_TOOL(mount("tmpfs", disk.path().c_str(), "tmpfs", 0, "size=64k") == 0,
+                  "a small disk mounted for the test (root)");
   std::string transfers;
   for (int u = 0; u < 1000; ++u) transfers += Transfer('D', "F.ZIP", "USER" + std::to_string(u));
   WriteFile(logs.File("FILES.LOG"), transfers);

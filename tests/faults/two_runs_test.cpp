@@ -145,7 +145,7 @@ TEST(TwoRuns, AHeldLockKeepsARunWaitingAndCtrlCStillEndsIt) {
 // owner may write and search it but not list it runs.
 TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
   struct passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr || geteuid() != 0) GTEST_SKIP() << "needs root and the account nobody";
+  KW_REQUIRE_TOOL(nobody != nullptr && geteuid() == 0, "root and the account nobody");
   const std::string log = BoardLog("A", 10);
   TempDir dir;
   WriteFile(dir.File("ACTIVITY.LOG"), kCallerLog);

@@ -14,6 +14,7 @@
 
 #include "platform/file_names.h"
 #include "platform/text_file.h"
+#include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST(TextReader, ReadsFromAPipe) {
 TEST(TextReader, AReadFailureEndsTheTextAndIsReported) {
   // Reading this process's memory at offset 0 fails with an I/O error.
   const char* kUnreadable = "/proc/self/mem";
-  if (access(kUnreadable, R_OK) != 0) GTEST_SKIP() << "no " << kUnreadable;
+  KW_REQUIRE_TOOL(access(kUnreadable, R_OK) == 0, kUnreadable);
   TextReader reader;
   ASSERT_TRUE(reader.Open(kUnreadable));
   ShortString<255> line;

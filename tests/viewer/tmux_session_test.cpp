@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "tests/support/require_tool.h"
 
 namespace {
 
 TEST(TmuxSession, ReadsTextColoursCursorAndExitCode) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  KW_REQUIRE_TOOL(TmuxSession::Available(), "tmux");
   TempDir dir;
   TmuxSession tmux;
   // Terminal red (31) is DOS colour 4, bright blue (94) DOS 9, bold cyan DOS 11.
@@ -37,7 +38,7 @@ TEST(TmuxSession, ReadsTextColoursCursorAndExitCode) {
 }
 
 TEST(TmuxSession, RunsInTheDirectoryAndTypesKeys) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  KW_REQUIRE_TOOL(TmuxSession::Available(), "tmux");
   TempDir dir;
   WriteFile(dir.File("here"), "");
   TmuxSession tmux;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_session.h"
 
@@ -123,7 +124,7 @@ class ViewerTest : public ::testing::Test {
   static constexpr const char kStamp[] = "31/12/99  23:59";
 
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    KW_REQUIRE_TOOL(TmuxSession::Available(), "tmux");
   }
 
   // Three small reports, each with a first line of its own; the upload

@@ -1,0 +1,15 @@
+// The package both programs belong to: its name, version and licence, as
+// --version shows them. cmake/Packaging.cmake reads kPackageVersion from this
+// file for the package it builds, so the two cannot disagree.
+#ifndef KW_PLATFORM_PACKAGE_VERSION_H_
+#define KW_PLATFORM_PACKAGE_VERSION_H_
+
+// The DOS programs' own version, "0" beta "03", as a Debian version: the tilde
+// sorts it before a final 0.03.
+inline constexpr char kPackageVersion[] = "0.03~beta";
+inline constexpr char kPackageTitle[] = "Kelpwood board tools";
+inline constexpr char kCopyrightLine[] = "Copyright (c) 2026 The Kelpwood board tools authors";
+inline constexpr char kLicenceLine[] = "Licence: MIT, with no warranty. The full text is in the file LICENSE,";
+inline constexpr char kLicenceWhereLine[] = "installed as share/doc/kelpwood-board-tools/copyright.";
+
+#endif  // KW_PLATFORM_PACKAGE_VERSION_H_

@@ -1,0 +1,262 @@
+// --help, -h and --version on the built programs, as a Unix user types them:
+// the text on standard output only, exit code 0, not a file of the board
+// touched, and no byte for the terminal. Every other argument keeps its DOS
+// meaning: /? is still the syntax screen, -V still a log name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/package_version.h"
+#include "platform/unix_usage.h"
+#include "tests/support/require_tool.h"
+#include "tests/support/test_support.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+struct SplitRun {
+  int exitCode = -1;  // -1 when the program did not end normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in the directory with standard output and standard error
+// kept apart, in files outside it; stdoutPath replaces the output file.
+SplitRun RunSplit(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& directory, const std::string& stdoutPath = "") {
+  TempDir captures;
+  std::string outPath = stdoutPath.empty() ? captures.File("out") : stdoutPath;
+  std::string errPath = captures.File("err");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  SplitRun run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (stdoutPath.empty()) run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
+}
+
+// Every entry of a directory with its bytes and modification time.
+std::map<std::string, std::string> Snapshot(const std::string& directory) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    struct stat st;
+    lstat(entry.path().c_str(), &st);
+    entries[entry.path().filename().string()] =
+        ReadFile(entry.path().string()) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+        std::to_string(st.st_mtim.tv_nsec);
+  }
+  return entries;
+}
+
+// A board a normal run would change everywhere: logs to read, old reports to
+// replace, scratch files to empty and a DEBUG to delete.
+void WriteBoard(const TempDir& dir) {
+  WriteFile(dir.File("FILES.LOG"), Crlf("010126 1200 D   FILE.ZIP     SOME ONE\n"));
+  WriteFile(dir.File("ACTIVITY.LOG"), Crlf("  01/01/26 12:00    SOME ONE\n"));
+  for (const char* name : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT", "KW_UP.TMP", "DEBUG"}) {
+    WriteFile(dir.File(name), std::string("old ") + name + "\r\n");
+  }
+}
+
+// What any text for a pipe or a terminal must be: printable ASCII lines of
+// at most 79 columns, each ended by LF, nothing a terminal would act on.
+void ExpectPlainText(const std::string& text) {
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(line.size(), 79u) << line;
+    for (char c : line) {
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(static_cast<unsigned char>(c))
+                                         << " in: " << line;
+    }
+  }
+}
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* manual;  // the page the usage text sends the reader to
+};
+
+const Program kPrograms[] = {{"KW_TALLY", KW_TALLY_PATH, "man kw_tally"},
+                             {"KW_VIEW", KW_VIEW_PATH, "man kw_view"}};
+
+TEST(UsageRequest, OnlyTheExactWordsInAnyCaseAreRequests) {
+  struct Case {
+    std::vector<const char*> args;
+    UsageRequest request;
+  };
+  const Case cases[] = {
+      {{"--help"}, UsageRequest::kHelp},
+      {{"-h"}, UsageRequest::kHelp},
+      {{"-H"}, UsageRequest::kHelp},
+      {{"--HELP"}, UsageRequest::kHelp},
+      {{"--hElP"}, UsageRequest::kHelp},
+      {{"--version"}, UsageRequest::kVersion},
+      {{"--VERSION"}, UsageRequest::kVersion},
+      {{"FILES.LOG", "--help"}, UsageRequest::kHelp},
+      {{"--version", "--help"}, UsageRequest::kVersion},
+      {{"-h", "--version"}, UsageRequest::kHelp},
+      {{}, UsageRequest::kNone},
+      {{"-V"}, UsageRequest::kNone},
+      {{"-v"}, UsageRequest::kNone},
+      {{"/?"}, UsageRequest::kNone},
+      {{"/h"}, UsageRequest::kNone},
+      {{"-help"}, UsageRequest::kNone},
+      {{"--h"}, UsageRequest::kNone},
+      {{"--helpme"}, UsageRequest::kNone},
+      {{"--help "}, UsageRequest::kNone},
+      {{"help"}, UsageRequest::kNone},
+      {{"--vers"}, UsageRequest::kNone},
+      {{"-?"}, UsageRequest::kNone},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"KW_TALLY"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string shown;
+    for (const char* a : c.args) shown += std::string(" [") + a + "]";
+    EXPECT_EQ(FindUsageRequest(static_cast<int>(argv.size()), argv.data()), c.request) << shown;
+  }
+}
+
+TEST(UsageE2e, HelpAndVersionWriteOnlyToStandardOutputAndTouchNoFile) {
+  const std::vector<std::vector<std::string>> helpRequests = {
+      {"--help"}, {"-h"}, {"-H"}, {"--HELP"}, {"FILES.LOG", "--Help"}, {"-h", "--version"}};
+  const std::vector<std::vector<std::string>> versionRequests = {
+      {"--version"}, {"--VERSION"}, {"--version", "-h"}};
+  for (const Program& program : kPrograms) {
+    for (bool help : {true, false}) {
+      for (const std::vector<std::string>& args : help ? helpRequests : versionRequests) {
+        std::string shown = program.name;
+        for (const std::string& a : args) shown += " " + a;
+        SCOPED_TRACE(shown);
+        TempDir dir;
+        WriteBoard(dir);
+        std::map<std::string, std::string> before = Snapshot(dir.path());
+        SplitRun run = RunSplit(program.path, args, dir.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Snapshot(dir.path()), before);
+        ExpectPlainText(run.out);
+        if (help) {
+          EXPECT_EQ(run.out.rfind(std::string("Usage: ") + program.name, 0), 0u) << run.out;
+          EXPECT_NE(run.out.find(program.manual), std::string::npos) << run.out;
+          EXPECT_NE(run.out.find("Exit:"), std::string::npos) << run.out;
+          // One screen of 80x24 with the shell's next prompt.
+          EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 23) << run.out;
+        } else {
+          EXPECT_EQ(run.out, std::string(program.name) + " (Kelpwood board tools) " + kPackageVersion +
+                                 "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n" +
+                                 kLicenceWhereLine + "\n");
+          EXPECT_NE(run.out.find("Licence: MIT"), std::string::npos);
+        }
+      }
+    }
+  }
+}
+
+TEST(UsageE2e, ATextThatCannotBeWrittenEndsWithExitCode1) {
+  KW_REQUIRE_TOOL(access("/dev/full", W_OK) == 0, "/dev/full");
+  for (const Program& program : kPrograms) {
+    for (const char* word : {"--help", "--version"}) {
+      TempDir dir;
+      SplitRun run = RunSplit(program.path, {word}, dir.path(), "/dev/full");
+      EXPECT_EQ(run.exitCode, 1) << program.name << " " << word;
+      EXPECT_EQ(run.err, std::string(program.name) + ": could not write to standard output\n");
+    }
+  }
+}
+
+TEST(UsageE2e, EveryOtherArgumentKeepsItsDosMeaningInKwTally) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {{"/?"}, 0, "KW_TALLY.EXE  SyntaxInfo"},
+      {{"FILES.LOG", "/h?"}, 0, "KW_TALLY.EXE  SyntaxInfo"},
+      {{"-V"}, 1, "File -V not found !"},
+      {{"-v"}, 1, "File -V not found !"},
+      {{"--helpme"}, 1, "File --HELPME not found !"},
+      {{"-help"}, 1, "File -HELP not found !"},
+      {{"--vers"}, 1, "File --VERS not found !"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBoard(dir);
+    RunResult run = RunProgram(KW_TALLY_PATH, c.args, dir.path());
+    EXPECT_EQ(run.exit_code, c.exitCode) << c.args[0];
+    EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Usage:"), std::string::npos) << run.output;
+  }
+}
+
+TEST(UsageE2e, EveryOtherArgumentIsIgnoredByKwView) {
+  // Without the reports the viewer refuses with exit code 1, whatever else
+  // is on its command line.
+  for (const char* word : {"/?", "-V", "-v", "--helpme", "help"}) {
+    TempDir dir;
+    RunResult run = RunProgram(KW_VIEW_PATH, {word}, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << word;
+    EXPECT_EQ(run.output.find("Usage:"), std::string::npos) << run.output;
+  }
+}
+
+TEST(UsageE2e, OnATerminalTheScreenStaysAsItWas) {
+  KW_REQUIRE_TOOL(TmuxSession::Available(), "tmux");
+  // What stood on the screen before stays, the text follows it, and no
+  // escape sequence (clearing, colours, cursor moves) reaches the terminal.
+  struct Case {
+    std::string command;
+    int row;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 1,
+       "kept on the screen"},
+      {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 6,
+       "Usage: KW_VIEW"},
+      // The whole usage text fits on the screen, from its first row.
+      {"'" KW_TALLY_PATH "' --HELP", 1, "Usage: KW_TALLY [TRANSFER_LOG [CALLER_LOG]]"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(c.command, dir.path())) << tmux.error();
+    ASSERT_EQ(tmux.WaitForExit(), 0) << c.command;
+    ScreenImage screen = tmux.Screen();
+    EXPECT_EQ(screen.Row(c.row), c.shows) << screen.Dump();
+    EXPECT_EQ(tmux.Output().find('\033'), std::string::npos) << "an escape sequence reached the terminal";
+  }
+}
+
+}  // namespace
