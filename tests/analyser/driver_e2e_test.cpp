@@ -79,6 +79,26 @@ TEST(TallyDriver, MissingLogsAreNamedInUpperCase) {
   }
 }
 
+// A name too long for the 255 characters a name holds is a missing file,
+// never the file its first 255 characters name.
+TEST(TallyDriver, ALogNameTooLongToHoldIsMissing) {
+  TempDir dir;
+  std::string cut;
+  for (int i = 0; i < 123; ++i) cut += "./";
+  cut += "FILES.LOG";
+  ASSERT_EQ(cut.size(), 255u);
+  WriteFile(dir.File("FILES.LOG"), TransferLine('D', "A.ZIP", "BOB"));
+  WriteFile(dir.File("FILES.LOG.BAK"), TransferLine('D', "B.ZIP", "ANN"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{cut + ".BAK"},
+                                               std::vector<std::string>{"FILES.LOG", cut + ".BAK"}}) {
+    RunResult r = Tally(dir, args);
+    EXPECT_EQ(r.exit_code, 1);
+    std::string line = ("ERROR :  File " + cut + " not found !\a").substr(0, 255);  // an error line holds 255
+    EXPECT_EQ(r.output, kBanner + "\r\n\r\n" + line + "\r\n\r\n\r\n") << "the name as far as it could be held";
+    EXPECT_FALSE(PathExists(dir.File("KW_UP10.TXT")));
+  }
+}
+
 TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), TransferLine('D', "A.ZIP", "BOB"));

@@ -6,6 +6,8 @@
 #define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <grp.h>
 #include <pwd.h>
 #include <poll.h>
@@ -40,6 +42,8 @@ struct Launch {
   long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   int input = -1;                        // standard input; /dev/null when -1
   uid_t user = 0;                        // run as this user (and its group) when not 0
+  bool withoutFdLinks = false;           // in a mount namespace where /dev/fd and /proc/self/fd are empty
+                                         // (exit 125 if none can be made)
 };
 
 inline Launch TallyIn(const TempDir& dir, const std::string& program = KW_TALLY_PATH,
@@ -108,6 +112,13 @@ class Child {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
         struct rlimit limit = {static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (launch.withoutFdLinks) {
+        std::string fds = "/proc/" + std::to_string(getpid()) + "/fd";
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", fds.c_str(), "tmpfs", 0, nullptr) != 0) {
+          _exit(125);
+        }
       }
       if (launch.user != 0) {
         struct passwd* account = getpwuid(launch.user);
