@@ -7,14 +7,12 @@
 
 #include "analyser/caller_log.h"
 #include "analyser/driver.h"
+#include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Columns 3-13 the stamp, 18 the new-user mark, 20 on the name.
-std::string Call(const std::string& name, char mark = ' ', const std::string& stamp = "920314 0905") {
-  return "  " + stamp + "    " + std::string(1, mark) + " " + name + "\r\n";
-}
+using board_lines::Call;
 
 TopTenTable Table(const std::vector<std::string>& names) {
   TopTenTable table;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -33,15 +34,8 @@ std::string NotFound(const std::string& name) {
   return kBanner + "\r\n\r\nERROR :  File " + name + " not found !\a\r\n\r\n\r\n";
 }
 
-// A transfer-log line: date, time, type, file name and user in their columns.
-std::string TransferLine(char type, const std::string& file, const std::string& user) {
-  std::string file12 = file;
-  file12.resize(12, ' ');
-  return "920314 0905 " + std::string(1, type) + "   " + file12 + " " + user + "\r\n";
-}
-
-// A caller-log line with the user from column 20.
-std::string CallerLine(const std::string& user) { return "  920314 0905    " + std::string("  ") + user + "\r\n"; }
+using board_lines::Call;
+using board_lines::Transfer;
 
 RunResult Tally(const TempDir& dir, const std::vector<std::string>& args) {
   return RunProgram(KW_TALLY_PATH, args, dir.path());
@@ -87,8 +81,8 @@ TEST(TallyDriver, ALogNameTooLongToHoldIsMissing) {
   for (int i = 0; i < 123; ++i) cut += "./";
   cut += "FILES.LOG";
   ASSERT_EQ(cut.size(), 255u);
-  WriteFile(dir.File("FILES.LOG"), TransferLine('D', "A.ZIP", "BOB"));
-  WriteFile(dir.File("FILES.LOG.BAK"), TransferLine('D', "B.ZIP", "ANN"));
+  WriteFile(dir.File("FILES.LOG"), Transfer('D', "A.ZIP", "BOB"));
+  WriteFile(dir.File("FILES.LOG.BAK"), Transfer('D', "B.ZIP", "ANN"));
   for (const std::vector<std::string>& args : {std::vector<std::string>{cut + ".BAK"},
                                                std::vector<std::string>{"FILES.LOG", cut + ".BAK"}}) {
     RunResult r = Tally(dir, args);
@@ -101,7 +95,7 @@ TEST(TallyDriver, ALogNameTooLongToHoldIsMissing) {
 
 TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
   TempDir dir;
-  WriteFile(dir.File("FILES.LOG"), TransferLine('D', "A.ZIP", "BOB"));
+  WriteFile(dir.File("FILES.LOG"), Transfer('D', "A.ZIP", "BOB"));
   RunResult r = Tally(dir, {"files.log", "missing.log"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.output, NotFound("MISSING.LOG"));
@@ -109,7 +103,7 @@ TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
 
 TEST(TallyDriver, FinishedRunShowsBannerAndClosingLine) {
   TempDir dir;
-  WriteFile(dir.File("FILES.LOG"), TransferLine('U', "A.ZIP", "BOB"));
+  WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
   RunResult r = Tally(dir, {});
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_GE(r.output.size(), kBanner.size() + kDone.size());
@@ -132,9 +126,9 @@ TEST(TallyDriver, ChoiceOfTheCallerLog) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    WriteFile(dir.File("FILES.LOG"), TransferLine('U', "A.ZIP", "BOB"));
-    if (c.activity_log_present) WriteFile(dir.File("ACTIVITY.LOG"), CallerLine("BOB"));
-    WriteFile(dir.File("CALLS.LOG"), CallerLine("BOB"));
+    WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
+    if (c.activity_log_present) WriteFile(dir.File("ACTIVITY.LOG"), Call("BOB"));
+    WriteFile(dir.File("CALLS.LOG"), Call("BOB"));
     RunResult r = Tally(dir, c.args);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(ReadCallerLog(dir), c.reads_caller_log) << c.args.size() << " " << c.activity_log_present;
@@ -146,8 +140,8 @@ TEST(TallyDriver, ChoiceOfTheCallerLog) {
 
 TEST(TallyDriver, LowerCaseLogsOnDiskAreFoundByTheirDosNames) {
   TempDir dir;
-  WriteFile(dir.File("files.log"), TransferLine('U', "A.ZIP", "BOB"));
-  WriteFile(dir.File("Activity.Log"), CallerLine("BOB"));
+  WriteFile(dir.File("files.log"), Transfer('U', "A.ZIP", "BOB"));
+  WriteFile(dir.File("Activity.Log"), Call("BOB"));
   RunResult r = Tally(dir, {});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(ReadCallerLog(dir));
@@ -156,7 +150,7 @@ TEST(TallyDriver, LowerCaseLogsOnDiskAreFoundByTheirDosNames) {
 
 TEST(TallyDriver, ReadOnlyLogIsReadAndReadOnlyReportEndsTheRun) {
   TempDir dir;
-  WriteFile(dir.File("FILES.LOG"), TransferLine('U', "A.ZIP", "BOB"));
+  WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
   SetReadOnly(dir.File("FILES.LOG"), true);  // the logs are only read
   WriteFile(dir.File("KW_UP10.TXT"), "old report\r\n");
   SetReadOnly(dir.File("KW_UP10.TXT"), true);

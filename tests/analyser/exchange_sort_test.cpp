@@ -1,5 +1,5 @@
-// The exchange sort: its order with ties, and its first places against the
-// plain full sort, as the scratch files were once sorted record by record.
+// The exchange sort: its order with ties, and its places after the first
+// passes against the plain model of the sort the reports make.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +8,7 @@
 
 #include "analyser/exchange_sort.h"
 #include "analyser/tally_records.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -24,21 +25,17 @@ std::string Names(const std::vector<RecordBytes>& records) {
   return names;
 }
 
-// The full sort as it ran on the disk file: A read at place i, every later
-// B compared with it, both written back after an exchange.
-void PlainExchangeSort(std::vector<RecordBytes>* file) {
-  int32_t n = static_cast<int32_t>(file->size());
-  for (int32_t i = 0; i <= n - 2; ++i) {
-    RecordBytes a = (*file)[i];
-    for (int32_t j = i + 1; j <= n - 1; ++j) {
-      RecordBytes b = (*file)[j];
-      if (RecordCounter(a, kDownloadsOffset) < RecordCounter(b, kDownloadsOffset)) {
-        std::swap(a, b);
-        (*file)[i] = a;
-        (*file)[j] = b;
-      }
-    }
+// The record names in the order the plain model of the sort leaves them
+// after its first passes.
+std::vector<std::string> ModelOrder(const std::vector<RecordBytes>& records, size_t passes) {
+  std::vector<reference_model::Tally> tallies;
+  for (const RecordBytes& r : records) {
+    tallies.push_back({DecodeUserTally(r).userName.str(), 0, RecordCounter(r, kDownloadsOffset), 0});
   }
+  reference_model::ExchangeSort(&tallies, [](const reference_model::Tally& t) { return t.downloads; }, passes);
+  std::vector<std::string> names;
+  for (const reference_model::Tally& t : tallies) names.push_back(t.key);
+  return names;
 }
 
 TEST(ExchangeSort, TiesFollowTheExchangeScheme) {
@@ -67,18 +64,19 @@ TEST(ExchangeSort, FirstPlacesMatchThePlainSort) {
       int32_t key = std::uniform_int_distribution<int32_t>(-1, distinctKeys)(random);
       records.push_back(Record("U" + std::to_string(k), key));
     }
-    std::vector<RecordBytes> expected = records;
-    PlainExchangeSort(&expected);
+    std::vector<std::string> expected = ModelOrder(records, SIZE_MAX);
 
     int32_t places = std::uniform_int_distribution<int32_t>(0, 20)(random);
     std::vector<int32_t> first = ExchangeSortedFirstPlaces(records, kDownloadsOffset, places);
     ASSERT_EQ(first.size(), static_cast<size_t>(std::min(places, n)));
     for (size_t p = 0; p < first.size(); ++p) {
-      ASSERT_EQ(records[static_cast<size_t>(first[p])], expected[p]) << "round " << round << " place " << p;
+      ASSERT_EQ(DecodeUserTally(records[static_cast<size_t>(first[p])]).userName, expected[p])
+          << "round " << round << " place " << p;
     }
+    std::vector<std::string> partly = ModelOrder(records, static_cast<size_t>(places));
     ExchangeSortPlaces(records, kDownloadsOffset, places);
-    for (int32_t p = 0; p < places && p < n; ++p) {
-      ASSERT_EQ(records[p], expected[p]) << "round " << round << " place " << p;
+    for (size_t p = 0; p < records.size(); ++p) {
+      ASSERT_EQ(DecodeUserTally(records[p]).userName, partly[p]) << "round " << round << " place " << p;
     }
   }
 }

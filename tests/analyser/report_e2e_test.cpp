@@ -32,17 +32,17 @@ const std::string kNoUploads = kUpTitle + "No uploads in logfile !\r\n";
 const std::string kNoDownloads = kDnTitle + "No downloads in logfile !\r\n";
 const std::string kNoFiles = "\r\n0 download sessions on 0 different files.\r\n";
 
-// The worked examples: the upload report of a run with a caller log, and the
+// The two example reports: the upload report of a run with a caller log, and the
 // files report of two files downloaded 3 and 1 times.
-std::string WorkedUploads() {
+std::string ExampleUploads() {
   return Repeat(12, Transfer('U', "A.ZIP", "ALICE")) + Repeat(3, Transfer('D', "A.ZIP", "ALICE")) +
          Repeat(5, Transfer('U', "B.ZIP", "BOB")) + Repeat(12, Transfer('D', "C.ZIP", "CAROL"));
 }
-std::string WorkedCalls() {
+std::string ExampleCalls() {
   return Repeat(40, Call("ALICE")) + Repeat(4, Call("CAROL", '*')) + Repeat(76, Call("CAROL")) +
          Call("SYSOP");
 }
-std::string WorkedFiles() {
+std::string ExampleFiles() {
   return Repeat(2, Transfer('D', "GAMES123.ZIP", "ANN")) + Transfer('D', "UTILS999.ARJ", "ANN") +
          Transfer('D', "GAMES123.ZIP", "BEN");
 }
@@ -65,7 +65,7 @@ std::string TwelveAndTwenty() {
 
 const std::vector<Board>& Boards() {
   static const std::vector<Board> boards = {
-      {"worked examples", WorkedUploads(), WorkedCalls(), Golden("upload_report_example.txt"),
+      {"uploaders with calls and the totals block", ExampleUploads(), ExampleCalls(), Golden("upload_report_example.txt"),
        kDnTitle + kDnHeading +
            "[1]   CAROL....................         12               0            80\r\n"
            "[2]   ALICE....................          3              12            40\r\n"
@@ -74,7 +74,7 @@ const std::vector<Board>& Boards() {
            "Total uploads   :     17                            New users   :      4\r\n\r\n",
        "TOP 15 DOWNLOAD FILES\r\n\r\n[1]     C.ZIP       ........      12\r\n"
        "[2]     A.ZIP       ........       3\r\n\r\n15 download sessions on 2 different files.\r\n"},
-      {"files example", WorkedFiles(), "<none>", kNoUploads,
+      {"files example", ExampleFiles(), "<none>", kNoUploads,
        kDnTitle + kDnHeading +
            "[1]   ANN......................          3               0           n/a\r\n"
            "[2]   BEN......................          1               0           n/a\r\n",
@@ -171,7 +171,7 @@ TEST(TallyReports, BoardsGiveTheirReportsExactly) {
 
 TEST(TallyReports, EachRunReplacesTheReports) {
   TempDir dir;
-  WriteFile(dir.File("FILES.LOG"), WorkedFiles());
+  WriteFile(dir.File("FILES.LOG"), ExampleFiles());
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
     WriteFile(dir.File(report), std::string(5000, 'x'));
   }

@@ -18,56 +18,27 @@
 #include "analyser/debug_trace.h"
 #include "analyser/tally_records.h"
 #include "tests/analyser/tally_fixture.h"
-#include "tests/support/reference_model.h"
+#include "tests/support/board_lines.h"
 
 namespace {
 
 using namespace tally_fixture;
 
-// Thirteen uploaders U01 to U13 with 1 to 13 uploads, in that order, so that
-// ten passes of the sort leave the last places unsorted; and DL, who
-// downloads twenty files with tied counts.
-const int kFileDownloads[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4};
+using board_lines::ExchangeSorted;
+using board_lines::Listing;
 
-std::string UploaderName(int u) { return std::string(u < 10 ? "U0" : "U") + std::to_string(u); }
-std::string FileName(int f) { return std::string(f < 9 ? "F0" : "F") + std::to_string(f + 1) + ".ZIP"; }
+const std::vector<board_lines::TransferGroup> kBoard = board_lines::SharedBoard();
+std::string FailureBoardLog() { return board_lines::LogOf(kBoard); }
 
-std::string FailureBoardLog() {
-  std::string log;
-  for (int u = 1; u <= 13; ++u) log += Repeat(u, Transfer('U', "UP.ZIP", UploaderName(u)));
-  for (int f = 0; f < 20; ++f) log += Repeat(kFileDownloads[f], Transfer('D', FileName(f), "DL"));
-  return log;
-}
-
-// A scratch file's records as "NAME(count) ", after the given passes of the
+// A scratch file's records as "NAME(count) " after the given passes of the
 // exchange sort.
 std::string UploadersAfter(size_t passes) {
-  std::vector<reference_model::Tally> users;
-  for (int u = 1; u <= 13; ++u) users.push_back({UploaderName(u), u, 0, 0});
-  users.push_back({"DL", 0, 77, 0});
-  reference_model::ExchangeSort(&users, [](const reference_model::Tally& t) { return t.uploads; }, passes);
-  std::string keys;
-  for (const auto& t : users) keys += t.key + "(" + std::to_string(t.uploads) + ") ";
-  return keys;
+  return Listing(ExchangeSorted(board_lines::UserTallies(kBoard, true), passes));
 }
-
-std::string FilesAfter(size_t passes) {
-  std::vector<reference_model::Tally> files;
-  for (int f = 0; f < 20; ++f) {
-    std::string name = FileName(f);
-    name.resize(12, ' ');
-    files.push_back({name, 0, kFileDownloads[f], 0});
-  }
-  reference_model::ExchangeSort(&files, [](const reference_model::Tally& t) { return t.downloads; }, passes);
-  std::string keys;
-  for (const auto& t : files) keys += t.key + "(" + std::to_string(t.downloads) + ") ";
-  return keys;
+std::string DownloadersAfter(size_t passes) {
+  return Listing(ExchangeSorted(board_lines::UserTallies(kBoard, false), passes));
 }
-
-std::string UserKeys(const TempDir& dir, const char* name) {
-  return ScratchKeys(dir, name, kUserNameOffset, kUploadsOffset);
-}
-std::string FileKeys(const TempDir& dir) { return ScratchKeys(dir, "KW_STAT.TMP", kFileNameOffset, kDownloadsOffset); }
+std::string FilesAfter(size_t passes) { return Listing(ExchangeSorted(board_lines::FileTallies(kBoard), passes)); }
 
 void MakeDirectory(const TempDir& dir, const char* name) { mkdir(dir.File(name).c_str(), 0755); }
 void MakeReadOnly(const TempDir& dir, const char* name) {
@@ -98,7 +69,7 @@ const std::string kFilesReportFails =
 // What a failed files step leaves: its scratch file sorted as far as the
 // fifteen places the report lists, the user scratch files gone.
 void ExpectFilesStepLeftovers(const TempDir& dir) {
-  EXPECT_EQ(FileKeys(dir), FilesAfter(15));
+  EXPECT_EQ(FileScratchKeys(dir), FilesAfter(15));
   EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
   EXPECT_FALSE(PathExists(dir.File("KW_DN.TMP")));
 }
@@ -114,13 +85,13 @@ const std::vector<Failure>& Failures() {
        }},
       {"upload report is a directory", "KW_UP10.TXT", MakeDirectory, kUploadFails,
        [](const TempDir& d) {
-         EXPECT_EQ(UserKeys(d, "KW_UP.TMP"), UploadersAfter(0)) << "the sort never began";
+         EXPECT_EQ(UserScratchKeys(d, "KW_UP.TMP"), UploadersAfter(0)) << "the sort never began";
          EXPECT_EQ(Contents(d, "KW_UP.TMP"), Contents(d, "KW_DN.TMP"));
        }},
       {"download report is read-only", "KW_DN10.TXT", MakeReadOnly, kDownloadFails,
        [](const TempDir& d) {
          EXPECT_FALSE(PathExists(d.File("KW_UP.TMP")));
-         EXPECT_EQ(UserKeys(d, "KW_DN.TMP"), UploadersAfter(0));
+         EXPECT_EQ(UserScratchKeys(d, "KW_DN.TMP"), DownloadersAfter(0)) << "the sort never began";
        }},
       {"file scratch file is read-only", "KW_STAT.TMP", MakeReadOnly, kFilePassFails,
        [](const TempDir& d) { EXPECT_EQ(Contents(d, "KW_STAT.TMP"), "earlier"); }},

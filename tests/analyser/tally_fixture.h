@@ -1,36 +1,21 @@
-// Board directories for the end-to-end runs of KW_TALLY: transfer-log and
-// caller-log lines in their columns, the console lines of a run, and what a
-// run leaves on disk.
+// Board directories for the end-to-end runs of KW_TALLY: the console lines of
+// a run, and what a run leaves on disk; the log lines come from
+// board_lines.h.
 #ifndef KW_TESTS_ANALYSER_TALLY_FIXTURE_H_
 #define KW_TESTS_ANALYSER_TALLY_FIXTURE_H_
 
 #include <string>
 #include <vector>
 
+#include "analyser/tally_records.h"
+#include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
 
 namespace tally_fixture {
 
-// A transfer-log line: date and time, type in column 13, the file name in
-// columns 17-28, the user from column 30.
-inline std::string Transfer(char type, const std::string& file, const std::string& user,
-                            const std::string& stamp = "920314 0905") {
-  std::string file12 = file;
-  file12.resize(12, ' ');
-  return stamp + " " + std::string(1, type) + "   " + file12 + " " + user + "\r\n";
-}
-
-inline std::string Repeat(int times, const std::string& line) {
-  std::string lines;
-  for (int i = 0; i < times; ++i) lines += line;
-  return lines;
-}
-
-// A caller-log line: the stamp in columns 3-13, the new-user mark in 18, the
-// user from column 20.
-inline std::string Call(const std::string& user, char mark = ' ', const std::string& stamp = "920314 0905") {
-  return "  " + stamp + "    " + std::string(1, mark) + " " + user + "\r\n";
-}
+using board_lines::Call;
+using board_lines::Repeat;
+using board_lines::Transfer;
 
 inline const std::string kSorting = "Sorting log-file information ....\r\n";
 inline const std::string kUploadStats = "Creating upload statistics ....\r\n";
@@ -70,11 +55,12 @@ inline std::string Golden(const std::string& name) {
   return ReadFile(std::string(KW_SOURCE_DIR) + "/tests/golden/" + name);
 }
 
-// The user names and one counter (at its offset) of a scratch file's records.
+// The keys and one counter of a scratch file's records, as "NAME(count) ".
 inline std::string ScratchKeys(const TempDir& dir, const std::string& name, int nameOffset, int counterOffset) {
   std::string bytes = ReadFile(dir.File(name));
+  constexpr size_t kRecordBytes = kRecordSize;
   std::string keys;
-  for (size_t at = 0; at + 64 <= bytes.size(); at += 64) {
+  for (size_t at = 0; at + kRecordBytes <= bytes.size(); at += kRecordBytes) {
     const unsigned char* r = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     keys += std::string(reinterpret_cast<const char*>(r + nameOffset + 1), r[nameOffset]);
     unsigned counter = r[counterOffset] | (r[counterOffset + 1] << 8) | (r[counterOffset + 2] << 16) |
@@ -82,6 +68,15 @@ inline std::string ScratchKeys(const TempDir& dir, const std::string& name, int 
     keys += "(" + std::to_string(static_cast<int>(counter)) + ") ";
   }
   return keys;
+}
+
+// A user scratch file by the uploads (KW_UP.TMP) or downloads (KW_DN.TMP) it
+// is sorted by, and the file scratch file.
+inline std::string UserScratchKeys(const TempDir& dir, const std::string& name) {
+  return ScratchKeys(dir, name, kUserNameOffset, name == "KW_UP.TMP" ? kUploadsOffset : kDownloadsOffset);
+}
+inline std::string FileScratchKeys(const TempDir& dir) {
+  return ScratchKeys(dir, "KW_STAT.TMP", kFileNameOffset, kDownloadsOffset);
 }
 
 }  // namespace tally_fixture

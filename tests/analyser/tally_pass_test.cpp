@@ -11,16 +11,12 @@
 #include "analyser/file_tally.h"
 #include "analyser/user_tally.h"
 #include "analyser/tally_records.h"
+#include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-std::string Transfer(char type, const std::string& file, const std::string& user,
-                     const std::string& stamp = "920314 0905") {
-  std::string file12 = file;
-  file12.resize(12, ' ');
-  return stamp + " " + std::string(1, type) + "   " + file12 + " " + user + "\r\n";
-}
+using board_lines::Transfer;
 
 std::vector<RecordBytes> Records(const std::string& bytes) {
   std::vector<RecordBytes> records(bytes.size() / kRecordSize);

@@ -21,38 +21,13 @@ namespace {
 
 using namespace faults_fixture;
 
-// The board: groups of equal transfer lines, in log order.
-struct Transfers {
-  char type;
-  const char* file;
-  std::string user;
-  int times;
-};
+using board_lines::ExchangeSorted;
+using board_lines::Keys;
+using board_lines::Listing;
 
-std::vector<Transfers> Board() {
-  std::vector<Transfers> board;
-  // Thirteen uploaders, so that the upload sort fixes ten places of more.
-  for (int u = 1; u <= 13; ++u) {
-    board.push_back({'U', "UP.ZIP", std::string(u < 10 ? "U0" : "U") + std::to_string(u), u});
-  }
-  // Twenty files with tied counts, so that the files sort fixes fifteen places of more.
-  const int downloads[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4};
-  static const std::vector<std::string> files = [] {
-    std::vector<std::string> names;
-    for (int f = 1; f <= 20; ++f) names.push_back(std::string(f < 10 ? "F0" : "F") + std::to_string(f) + ".ZIP");
-    return names;
-  }();
-  for (int f = 0; f < 20; ++f) board.push_back({'D', files[f].c_str(), f % 3 == 0 ? "DL" : "DM", downloads[f]});
-  board.push_back({'D', "F01.ZIP", "SYSOP", 4});
-  board.push_back({'D', "F02.ZIP", "U07", 2});
-  return board;
-}
-
-std::string TransferLog() {
-  std::string log;
-  for (const Transfers& t : Board()) log += Repeat(t.times, Transfer(t.type, t.file, t.user));
-  return log;
-}
+std::string TransferLog() { return board_lines::LogOf(board_lines::SharedBoard()); }
+Keys UserTallies(bool uploads) { return board_lines::UserTallies(board_lines::SharedBoard(), uploads); }
+Keys FileTallies() { return board_lines::FileTallies(board_lines::SharedBoard()); }
 
 // Long enough that each reading of it takes several reads of the file.
 std::string CallerLog() {
@@ -60,50 +35,6 @@ std::string CallerLog() {
   std::string log;
   for (int i = 0; i < 6000; ++i) log += Call(callers[i % 7], i % 11 == 0 ? '*' : ' ');
   return log;
-}
-
-// Names and one count of records in order, as ScratchKeys lists them.
-using Keys = std::vector<std::pair<std::string, int>>;
-
-std::string Listing(const Keys& keys) {
-  std::string text;
-  for (const auto& [name, count] : keys) text += name + "(" + std::to_string(count) + ") ";
-  return text;
-}
-
-// The scratch files' defined order: first appearance in the log.
-Keys UserTallies(bool uploads) {
-  Keys keys;
-  for (const Transfers& t : Board()) {
-    if (t.user == "SYSOP") continue;
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == t.user; });
-    if (it == keys.end()) it = keys.insert(keys.end(), {t.user, 0});
-    if ((t.type == 'U') == uploads) it->second += t.times;
-  }
-  return keys;
-}
-
-Keys FileTallies() {
-  Keys keys;
-  for (const Transfers& t : Board()) {
-    if (t.user == "SYSOP" || t.type != 'D') continue;
-    std::string name = t.file;
-    name.resize(12, ' ');
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == name; });
-    if (it == keys.end()) it = keys.insert(keys.end(), {name, 0});
-    it->second += t.times;
-  }
-  return keys;
-}
-
-// The keys as the reports' exchange sort leaves them after its first passes.
-Keys ExchangeSorted(const Keys& keys, size_t passes) {
-  std::vector<reference_model::Tally> tallies;
-  for (const auto& [name, count] : keys) tallies.push_back({name, 0, count, 0});
-  reference_model::ExchangeSort(&tallies, [](const reference_model::Tally& t) { return t.downloads; }, passes);
-  Keys sorted;
-  for (const reference_model::Tally& t : tallies) sorted.push_back({t.key, static_cast<int>(t.downloads)});
-  return sorted;
 }
 
 // One line of the seam's call trace.
@@ -205,8 +136,8 @@ class FaultSweep : public ::testing::Test {
     return bytes;
   }
 
-  void ExpectScratch(const TempDir& dir, const char* name, const Keys& keys, int nameOffset) {
-    EXPECT_EQ(ScratchKeys(dir, name, nameOffset, name == std::string("KW_UP.TMP") ? 52 : 56), Listing(keys)) << name;
+  void ExpectScratch(const TempDir& dir, const char* name, const Keys& keys) {
+    EXPECT_EQ(UserScratchKeys(dir, name), Listing(keys)) << name;
   }
 
   // A failed phase's leftovers: never a report, and the scratch files as far
@@ -243,14 +174,14 @@ class FaultSweep : public ::testing::Test {
         break;
       case kUploadReport: {
         bool unsorted = readsIn("KW_UP.TMP") || touches("KW_UP10.NEW", {"create"});
-        ExpectScratch(dir, "KW_UP.TMP", unsorted ? uploads : ExchangeSorted(uploads, 10), 26);
-        ExpectScratch(dir, "KW_DN.TMP", downloads, 26);
+        ExpectScratch(dir, "KW_UP.TMP", unsorted ? uploads : ExchangeSorted(uploads, 10));
+        ExpectScratch(dir, "KW_DN.TMP", downloads);
         break;
       }
       case kDownloadReport: {
         bool unsorted = readsIn("KW_DN.TMP") || touches("KW_DN10.NEW", {"create"});
         EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
-        ExpectScratch(dir, "KW_DN.TMP", unsorted ? downloads : ExchangeSorted(downloads, 10), 26);
+        ExpectScratch(dir, "KW_DN.TMP", unsorted ? downloads : ExchangeSorted(downloads, 10));
         break;
       }
       case kFilePass:
@@ -262,8 +193,7 @@ class FaultSweep : public ::testing::Test {
           EXPECT_FALSE(PathExists(dir.File("KW_STAT.TMP")));
         } else {
           bool unsorted = readsIn("KW_STAT.TMP");
-          EXPECT_EQ(ScratchKeys(dir, "KW_STAT.TMP", 13, 56),
-                    Listing(unsorted ? FileTallies() : ExchangeSorted(FileTallies(), 15)));
+          EXPECT_EQ(FileScratchKeys(dir), Listing(unsorted ? FileTallies() : ExchangeSorted(FileTallies(), 15)));
         }
         break;
       }

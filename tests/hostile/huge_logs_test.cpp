@@ -15,6 +15,7 @@
 
 #include "tests/analyser/tally_fixture.h"
 #include "tests/hostile/hostile_board.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -43,34 +44,21 @@ long PeakKilobytesOf(pid_t pid) {
 // before the end holds the peak of every phase. The sanitizer's quarantine
 // of freed blocks is no memory of the program's, so it is switched off.
 MeasuredRun RunMeasured(const TempDir& dir) {
-  int exec_gate[2];
-  if (pipe2(exec_gate, O_CLOEXEC) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string asan = std::string(options ? options : "") + ":quarantine_size_mb=0";
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(KW_TALLY_PATH, KW_TALLY_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The gate closes at the exec: from then on the memory is the program's.
-  close(exec_gate[1]);
-  char ignored;
-  while (read(exec_gate[0], &ignored, 1) > 0) {
-  }
-  close(exec_gate[0]);
+  const char* options = std::getenv("ASAN_OPTIONS");
+  child_process::Launch launch;
+  launch.program = KW_TALLY_PATH;
+  launch.directory = dir.path();
+  launch.environment = {"ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0"};
+  child_process::Child child;
+  if (!child.Start(launch)) return {};
+  // Started: from the exec on, the memory is the program's.
   MeasuredRun run;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    run.peakKilobytes = std::max(run.peakKilobytes, PeakKilobytesOf(pid));
+  while (child.Running()) {
+    run.peakKilobytes = std::max(run.peakKilobytes, PeakKilobytesOf(child.pid()));
+    child.Output();  // keeps the pipe from filling
     usleep(5000);
   }
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.exitCode = child.Wait().exitCode;
   return run;
 }
 

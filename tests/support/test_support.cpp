@@ -1,6 +1,8 @@
 // Temporary directories, files and program runs for the tests.
 #include "tests/support/test_support.h"
 
+#include "tests/support/child_process.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -69,36 +71,22 @@ RunResult CollectChild(pid_t pid, int out_fd) {
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& directory, const std::string& input) {
-  int out_pipe[2];
-  int in_pipe[2];
-  if (pipe(out_pipe) != 0) return {};
-  if (pipe(in_pipe) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(out_pipe[1], 2);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
+  child_process::Launch launch;
+  launch.program = program;
+  launch.args = args;
+  launch.directory = directory;
+  int inPipe[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0) return {};
   // Small inputs only: the pipe buffer takes them without a reader.
   if (!input.empty()) {
-    ssize_t ignored = write(in_pipe[1], input.data(), input.size());
+    ssize_t ignored = write(inPipe[1], input.data(), input.size());
     (void)ignored;
   }
-  close(in_pipe[1]);
-  return CollectChild(pid, out_pipe[0]);
+  close(inPipe[1]);
+  launch.input = inPipe[0];
+  child_process::Outcome outcome = child_process::RunProgramWith(launch);
+  close(inPipe[0]);
+  return {outcome.exitCode, outcome.signal, outcome.output};
 }
 
 RunResult RunInChild(const std::function<void()>& body) {
