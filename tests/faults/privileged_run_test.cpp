@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/faults/faults_fixture.h"
@@ -111,6 +112,103 @@ TEST(PrivilegedRun, APipeLogNeedsNoFdLinks) {
   KW_REQUIRE_TOOL(run.exitCode != 125, "a mount namespace of its own (root)");
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_EQ(ReportsIn(dir), ReportsAlone(log));
+}
+
+// The run waits for its caller log (a FIFO) in the upload report, with the
+// new upload report open under its temporary name. What it meets then:
+// SIGTERM removes the new report and the lock file and leaves the earlier
+// reports; a new report swapped for a link is never published, and the run
+// says the file statistics failed; a run killed outright leaves its new
+// report, which the next run removes.
+class WaitingRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_.File("FILES.LOG"), BoardLog());
+    for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+      WriteFile(dir_.File(report), std::string("the earlier ") + report);
+    }
+    ASSERT_EQ(mkfifo(dir_.File("CALLS.FIFO").c_str(), 0600), 0);
+    Launch launch = TallyIn(dir_);
+    launch.args = {"FILES.LOG", "CALLS.FIFO"};
+    ASSERT_TRUE(run_.Start(launch));
+    ASSERT_TRUE(run_.WaitForOutput(kUploadStats)) << run_.Output();
+    for (int waited = 0; waited < 500 && !PathExists(dir_.File("KW_UP10.NEW")); ++waited) usleep(10000);
+    ASSERT_TRUE(PathExists(dir_.File("KW_UP10.NEW")));
+  }
+
+  void ExpectEarlierReports() {
+    for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+      EXPECT_EQ(Contents(dir_, report), std::string("the earlier ") + report) << report;
+    }
+  }
+
+  TempDir dir_;
+  Child run_;
+};
+
+TEST_F(WaitingRun, SigtermRemovesTheNewReportAndTheLock) {
+  kill(run_.pid(), SIGTERM);
+  Outcome outcome = run_.Wait(5000);
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  EXPECT_FALSE(PathExists(dir_.File("KW_UP10.NEW")));
+  EXPECT_FALSE(PathExists(dir_.File("KW_TALLY.LCK")));
+  ExpectEarlierReports();
+}
+
+TEST_F(WaitingRun, ANewReportSwappedForALinkIsNeverPublished) {
+  TempDir outside;
+  WriteFile(outside.File("secret"), "root's own file");
+  std::string link = dir_.File("swap");
+  ASSERT_EQ(symlink(outside.File("secret").c_str(), link.c_str()), 0);
+  ASSERT_EQ(std::rename(link.c_str(), dir_.File("KW_UP10.NEW").c_str()), 0);
+  {
+    Writer feed = Writer::IntoFifo(dir_.File("CALLS.FIFO"), Call("USER1"));
+    Outcome outcome = run_.Wait();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.console.ends_with(ErrorLines("Could not create file statistics !"))) << outcome.console;
+  }
+  EXPECT_EQ(ReadFile(outside.File("secret")), "root's own file");
+  ExpectEarlierReports();
+}
+
+TEST_F(WaitingRun, ANewReportLeftBySigkillIsRemovedByTheNextRun) {
+  kill(run_.pid(), SIGKILL);
+  run_.Wait(5000);
+  ASSERT_TRUE(PathExists(dir_.File("KW_UP10.NEW")));
+  ExpectEarlierReports();
+  std::filesystem::remove(dir_.File("FILES.LOG"));  // the next run fails at once, after its lock
+  WriteFile(dir_.File("XFER.LOG"), "");
+  SetReadOnly(dir_.File("KW_DN10.TXT"), true);
+  Launch next = TallyIn(dir_);
+  next.args = {"XFER.LOG"};
+  Outcome outcome = RunProgramWith(next);
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.console;
+  EXPECT_FALSE(PathExists(dir_.File("KW_UP10.NEW")));
+}
+
+// A new report keeps the permissions, owner and group of the one it
+// replaces, as an editor does when it saves over a file.
+TEST(PrivilegedRun, ANewReportKeepsTheModeAndOwnerOfTheOldOne) {
+  struct passwd* nobody = getpwnam("nobody");
+  KW_REQUIRE_TOOL(nobody != nullptr && geteuid() == 0, "root and the account nobody");
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), BoardLog());
+  WriteFile(dir.File("KW_UP10.TXT"), "earlier");
+  ASSERT_EQ(chmod(dir.File("KW_UP10.TXT").c_str(), 0644), 0);
+  ASSERT_EQ(chown(dir.File("KW_UP10.TXT").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  WriteFile(dir.File("KW_DN10.TXT"), "earlier");
+  ASSERT_EQ(chmod(dir.File("KW_DN10.TXT").c_str(), 0600), 0);
+  Launch launch = TallyIn(dir);
+  Outcome run = RunProgramWith(launch);
+  ASSERT_EQ(run.exitCode, 0) << run.console;
+  struct stat up, down;
+  ASSERT_EQ(stat(dir.File("KW_UP10.TXT").c_str(), &up), 0);
+  ASSERT_EQ(stat(dir.File("KW_DN10.TXT").c_str(), &down), 0);
+  EXPECT_EQ(up.st_mode & 07777, 0644u);
+  EXPECT_EQ(up.st_uid, nobody->pw_uid);
+  EXPECT_EQ(up.st_gid, nobody->pw_gid);
+  EXPECT_EQ(down.st_mode & 07777, 0600u);
+  EXPECT_NE(Contents(dir, "KW_UP10.TXT"), "earlier");
 }
 
 }  // namespace
