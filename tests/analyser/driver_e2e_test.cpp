@@ -117,7 +117,7 @@ bool ReadCallerLog(const TempDir& dir) {
 }
 
 TEST(TallyDriver, ChoiceOfTheCallerLog) {
-  struct Case { std::vector<std::string> args; bool activity_log_present; bool reads_caller_log; std::string named; } cases[] = {
+  struct Case { std::vector<std::string> args; bool activityLogPresent; bool readsCallerLog; std::string named; } cases[] = {
       {{}, true, true, "ACTIVITY.LOG"},
       {{}, false, false, ""},
       {{"FILES.LOG"}, true, true, "ACTIVITY.LOG"},
@@ -127,12 +127,12 @@ TEST(TallyDriver, ChoiceOfTheCallerLog) {
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
-    if (c.activity_log_present) WriteFile(dir.File("ACTIVITY.LOG"), Call("BOB"));
+    if (c.activityLogPresent) WriteFile(dir.File("ACTIVITY.LOG"), Call("BOB"));
     WriteFile(dir.File("CALLS.LOG"), Call("BOB"));
     RunResult r = Tally(dir, c.args);
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(ReadCallerLog(dir), c.reads_caller_log) << c.args.size() << " " << c.activity_log_present;
-    if (c.reads_caller_log) {
+    EXPECT_EQ(ReadCallerLog(dir), c.readsCallerLog) << c.args.size() << " " << c.activityLogPresent;
+    if (c.readsCallerLog) {
       EXPECT_NE(ReadFile(dir.File("KW_UP10.TXT")).find("\"" + c.named + "\""), std::string::npos);
     }
   }

@@ -119,8 +119,8 @@ class FaultSweep : public ::testing::Test {
     std::string got = callerLog_.substr(0, bytes);
     size_t end = got.find_last_of("\r\n");
     std::string cut = end == std::string::npos ? "" : got.substr(0, end + 1);
-    auto known = cut_reports_.find(cut.size());
-    if (known == cut_reports_.end()) known = cut_reports_.emplace(cut.size(), ReportsOfDeliveredProgram(cut)).first;
+    auto known = cutReports_.find(cut.size());
+    if (known == cutReports_.end()) known = cutReports_.emplace(cut.size(), ReportsOfDeliveredProgram(cut)).first;
     return known->second;
   }
 
@@ -206,7 +206,7 @@ class FaultSweep : public ::testing::Test {
   Reports reference_;
   std::vector<Call> calls_;
   std::vector<Phase> phases_;
-  std::map<size_t, Reports> cut_reports_;
+  std::map<size_t, Reports> cutReports_;
 };
 
 TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {

@@ -110,7 +110,7 @@ TEST_F(LogPipes, FifosAndStandardInputGiveTheReportsOfRegularLogs) {
   WriteFile(piped.File("ACTIVITY.LOG"), CallerLog());
   Writer input = Writer::IntoPipe(TransferLog());
   Launch launch = In(piped, {"/dev/stdin"});
-  launch.input = input.read_fd();
+  launch.input = input.ReadFd();
   run = RunProgramWith(launch);
   EXPECT_EQ(run.console, kFinishedRun);
   EXPECT_EQ(ReportsIn(piped), reference_);

@@ -47,8 +47,8 @@ bool LockHeld(const TempDir& dir) {
   return held;
 }
 
-bool BecomesTrue(const std::function<bool()>& test, int bound_ms = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+bool BecomesTrue(const std::function<bool()>& test, int boundMs = 10000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   while (!test()) {
     if (MillisecondsLeft(end) == 0) return false;
     usleep(10 * 1000);

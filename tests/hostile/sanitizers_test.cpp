@@ -20,14 +20,14 @@ constexpr bool kSanitized = false;
 #endif
 
 // Kept where the optimiser cannot see through them.
-volatile int kept_value = INT_MAX;
-char* volatile kept_pointer = nullptr;
+volatile int keptValue = INT_MAX;
+char* volatile keptPointer = nullptr;
 
 TEST(Sanitizers, ALeakEndsTheProgramWithALeakReport) {
   if (!kSanitized) GTEST_SKIP() << "not a sanitizer build";
   RunResult end = RunInChild([] {
-    kept_pointer = new char[64];
-    kept_pointer = nullptr;  // the only pointer to the block is gone
+    keptPointer = new char[64];
+    keptPointer = nullptr;  // the only pointer to the block is gone
   });
   EXPECT_NE(end.exit_code, 0);
   EXPECT_NE(end.output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << end.output;
@@ -36,8 +36,8 @@ TEST(Sanitizers, ALeakEndsTheProgramWithALeakReport) {
 TEST(Sanitizers, ASignedOverflowStopsTheProgram) {
   if (!kSanitized) GTEST_SKIP() << "not a sanitizer build";
   RunResult end = RunInChild([] {
-    int value = kept_value;
-    kept_value = value + 1;
+    int value = keptValue;
+    keptValue = value + 1;
   });
   EXPECT_TRUE(end.exit_code > 0 || end.signal != 0);
   EXPECT_NE(end.output.find("runtime error: signed integer overflow"), std::string::npos) << end.output;

@@ -251,18 +251,18 @@ class Writer {
     if (pipe2(fds, O_CLOEXEC) != 0) return Writer("", -1, "");
     Writer writer("", fds[1], bytes);
     close(fds[1]);
-    writer.read_fd_ = fds[0];
+    writer.readFd_ = fds[0];
     return writer;
   }
-  Writer(Writer&& other) noexcept : pid_(std::exchange(other.pid_, -1)), read_fd_(std::exchange(other.read_fd_, -1)) {}
+  Writer(Writer&& other) noexcept : pid_(std::exchange(other.pid_, -1)), readFd_(std::exchange(other.readFd_, -1)) {}
   ~Writer() {
-    if (read_fd_ >= 0) close(read_fd_);
+    if (readFd_ >= 0) close(readFd_);
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);  // one that was never read from is still waiting
     waitpid(pid_, nullptr, 0);
   }
   // The pipe's reading end, for the run's standard input.
-  int read_fd() const { return read_fd_; }
+  int ReadFd() const { return readFd_; }
 
  private:
   Writer(const std::string& fifo, int fd, const std::string& bytes) {
@@ -279,7 +279,7 @@ class Writer {
   }
 
   pid_t pid_ = -1;
-  int read_fd_ = -1;
+  int readFd_ = -1;
 };
 
 }  // namespace child_process

@@ -53,9 +53,9 @@ bool SetModificationTime(const std::string& path, int year, int month, int day, 
                          int second);
 
 // Makes a file read-only the DOS way (owner write bit clear) or writable again.
-void SetReadOnly(const std::string& path, bool read_only);
+void SetReadOnly(const std::string& path, bool readOnly);
 
 // Converts "\n"-separated lines to CR LF text.
-std::string Crlf(const std::string& lf_text);
+std::string Crlf(const std::string& lfText);
 
 #endif  // KW_TESTS_SUPPORT_TEST_SUPPORT_H_
