@@ -10,24 +10,24 @@
 
 namespace {
 
-volatile sig_atomic_t break_requested = 0;
-int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t breakRequested = 0;
+int wakePipe[2] = {-1, -1};
 
 void NoteBreak(int) {
-  int saved_errno = errno;
-  break_requested = 1;
-  if (wake_pipe[1] >= 0) {
-    ssize_t ignored = write(wake_pipe[1], "", 1);  // a full pipe wakes already
+  int savedErrno = errno;
+  breakRequested = 1;
+  if (wakePipe[1] >= 0) {
+    ssize_t ignored = write(wakePipe[1], "", 1);  // a full pipe wakes already
     (void)ignored;
   }
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 }  // namespace
 
 void InstallBreakSignal() {
-  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    wake_pipe[0] = wake_pipe[1] = -1;
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    wakePipe[0] = wakePipe[1] = -1;
   }
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -38,15 +38,15 @@ void InstallBreakSignal() {
 }
 
 bool TakeBreakRequest() {
-  if (!break_requested) return false;
-  break_requested = 0;
+  if (!breakRequested) return false;
+  breakRequested = 0;
   return true;
 }
 
-int BreakWakeFd() { return wake_pipe[0]; }
+int BreakWakeFd() { return wakePipe[0]; }
 
 void DrainBreakWakeFd() {
   char buffer[64];
-  while (wake_pipe[0] >= 0 && read(wake_pipe[0], buffer, sizeof buffer) > 0) {
+  while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {
   }
 }

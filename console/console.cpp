@@ -25,7 +25,7 @@ struct Console {
   explicit Console(RenderMode mode, int rows) : screen(mode, rows) {}
   ScreenRenderer screen;
   Keyboard keyboard{STDIN_FILENO};
-  std::string restore_bytes;
+  std::string restoreBytes;
   bool started = false;
 };
 
@@ -47,7 +47,7 @@ int TerminalRows(int fd) {
 void Flush() {
   Console& c = Get();
   c.screen.SyncCursor();
-  std::string* pending = c.screen.pending();
+  std::string* pending = c.screen.Pending();
   if (pending->empty()) return;
   QuietWrite(kOutputFd, *pending);
   pending->clear();
@@ -58,8 +58,8 @@ void Flush() {
 void NoteRestoreBytes() {
   Console& c = Get();
   std::string bytes = c.screen.RestoreSequence();
-  if (bytes == c.restore_bytes) return;
-  c.restore_bytes = bytes;
+  if (bytes == c.restoreBytes) return;
+  c.restoreBytes = bytes;
   SetRestoreBytes(bytes);
 }
 
@@ -100,7 +100,7 @@ void ConsoleStart(ConsoleOptions options) {
   c.started = true;
   IgnoreBrokenPipes();
   InstallBreakSignal();
-  c.keyboard.set_wake_fd(BreakWakeFd());
+  c.keyboard.SetWakeFd(BreakWakeFd());
   InstallRestoreOnSignals();
   if (options.keyboard) EnterRawMode(STDIN_FILENO);
   NoteRestoreBytes();
@@ -130,7 +130,7 @@ void WriteText(std::string_view text) {
   NoticeBreak();
   ScreenRenderer& screen = Get().screen;
   screen.WriteText(text);
-  if (text.find('\n') != std::string_view::npos || screen.pending()->size() >= kFlushThreshold) {
+  if (text.find('\n') != std::string_view::npos || screen.Pending()->size() >= kFlushThreshold) {
     Flush();
   }
 }

@@ -63,18 +63,18 @@ class KeyDecoder {
   // A byte that cannot go on the sequence: drop the sequence and start anew.
   void Abandon(unsigned char byte);
 
-  void DispatchCsi(unsigned char final_byte);
-  void DispatchSs3(unsigned char final_byte);
+  void DispatchCsi(unsigned char finalByte);
+  void DispatchSs3(unsigned char finalByte);
   void Character(unsigned char c) { keys_.push_back({c, 0}); }
   void Extended(unsigned char scan) { keys_.push_back({0, scan}); }
 
   State state_ = State::kGround;
   std::string parameters_;  // of the CSI or SS3 sequence being read
-  bool unknown_sequence_ = false;  // names no key: read to its end, then dropped
-  char32_t code_point_ = 0;
-  int utf8_left_ = 0;
-  char32_t utf8_minimum_ = 0;
-  bool ctrl_break_ = false;
+  bool unknownSequence_ = false;  // names no key: read to its end, then dropped
+  char32_t codePoint_ = 0;
+  int utf8Left_ = 0;
+  char32_t utf8Minimum_ = 0;
+  bool ctrlBreak_ = false;
   std::deque<Key> keys_;
 };
 

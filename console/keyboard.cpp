@@ -47,13 +47,13 @@ KeyboardEvent Keyboard::Fill(bool wait) {
 }
 
 unsigned char Keyboard::TakeByte() {
-  if (has_scan_) {
-    has_scan_ = false;
+  if (hasScan_) {
+    hasScan_ = false;
     return scan_;
   }
   Key key = decoder_.TakeKey();
   if (key.character == 0) {
-    has_scan_ = true;
+    hasScan_ = true;
     scan_ = key.scan;
   }
   return key.character;
@@ -61,16 +61,16 @@ unsigned char Keyboard::TakeByte() {
 
 void Keyboard::Discard() {
   decoder_.Reset();
-  has_scan_ = false;
+  hasScan_ = false;
   if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
 }
 
-Keyboard::ReadResult Keyboard::ReadSome(int timeout_ms) {
-  struct pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-  int ready = poll(p, wake_fd_ >= 0 ? 2 : 1, timeout_ms);
+Keyboard::ReadResult Keyboard::ReadSome(int timeoutMs) {
+  struct pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  int ready = poll(p, wakeFd_ >= 0 ? 2 : 1, timeoutMs);
   if (ready < 0) return errno == EINTR ? ReadResult::kInterrupted : ReadResult::kEnded;
   if (ready == 0) return ReadResult::kNothing;
-  if (wake_fd_ >= 0 && (p[1].revents & POLLIN)) {
+  if (wakeFd_ >= 0 && (p[1].revents & POLLIN)) {
     DrainBreakWakeFd();
     return ReadResult::kInterrupted;
   }

@@ -17,24 +17,24 @@ class Keyboard {
  public:
   explicit Keyboard(int fd) : fd_(fd) {}
   // A descriptor that turns readable to end a wait early (a signal came).
-  void set_wake_fd(int fd) { wake_fd_ = fd; }
+  void SetWakeFd(int fd) { wakeFd_ = fd; }
 
   // Reads what has arrived; with wait set, waits until there is a key (or a
   // Ctrl-Break, the end of input or a signal).
   KeyboardEvent Fill(bool wait);
-  bool HasKey() const { return has_scan_ || decoder_.HasKey(); }
+  bool HasKey() const { return hasScan_ || decoder_.HasKey(); }
   unsigned char TakeByte();  // only when HasKey()
   // Throws away every waiting key, also those still in the terminal.
   void Discard();
 
  private:
   enum class ReadResult { kRead, kNothing, kInterrupted, kEnded };
-  ReadResult ReadSome(int timeout_ms);
+  ReadResult ReadSome(int timeoutMs);
 
   int fd_;
-  int wake_fd_ = -1;
+  int wakeFd_ = -1;
   KeyDecoder decoder_;
-  bool has_scan_ = false;
+  bool hasScan_ = false;
   unsigned char scan_ = 0;
   bool ended_ = false;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-int gone_fd = -1;
+int goneFd = -1;
 
 // A non-blocking descriptor (shared with another program) that is full: wait
 // a while for room, then give up rather than hang.
@@ -22,7 +22,7 @@ bool WaitForRoom(int fd) {
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 void QuietWrite(int fd, std::string_view bytes) {
-  if (fd == gone_fd) return;
+  if (fd == goneFd) return;
   const char* data = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
@@ -35,7 +35,7 @@ void QuietWrite(int fd, std::string_view bytes) {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitForRoom(fd)) {
       continue;
     } else {
-      gone_fd = fd;
+      goneFd = fd;
       return;
     }
   }

@@ -35,8 +35,8 @@ void AppendCursorPosition(int column, int row, std::string* out) {
 
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(RenderMode mode, int terminal_rows)
-    : mode_(mode), terminal_rows_(terminal_rows) {}
+ScreenRenderer::ScreenRenderer(RenderMode mode, int terminalRows)
+    : mode_(mode), terminalRows_(terminalRows) {}
 
 void ScreenRenderer::ClearScreen() {
   if (mode_ == RenderMode::kPlain) return;
@@ -44,7 +44,7 @@ void ScreenRenderer::ClearScreen() {
   out_ += "\x1b[H\x1b[2J";
   column_ = 1;
   row_ = 1;
-  cursor_moved_ = false;
+  cursorMoved_ = false;
 }
 
 void ScreenRenderer::GotoXY(int column, int row) {
@@ -53,7 +53,7 @@ void ScreenRenderer::GotoXY(int column, int row) {
   TakeScreen();
   column_ = column;
   row_ = row;
-  cursor_moved_ = true;
+  cursorMoved_ = true;
 }
 
 void ScreenRenderer::SetColour(int colour) {
@@ -77,16 +77,16 @@ void ScreenRenderer::WriteLineEnd() {
 }
 
 void ScreenRenderer::SyncCursor() {
-  if (!positioned_ || !cursor_moved_) return;
+  if (!positioned_ || !cursorMoved_) return;
   AppendCursorPosition(column_, row_, &out_);
-  cursor_moved_ = false;
+  cursorMoved_ = false;
 }
 
 std::string ScreenRenderer::RestoreSequence() const {
   if (mode_ == RenderMode::kPlain) return {};
   std::string restore;
   // Resetting the scroll region homes the cursor: save and restore it around.
-  if (scroll_region_set_) restore += "\x1b" "7\x1b[r\x1b" "8";
+  if (scrollRegionSet_) restore += "\x1b" "7\x1b[r\x1b" "8";
   if (colour_ >= 0) restore += "\x1b[0m";
   restore += "\x1b[?25h";
   return restore;
@@ -111,7 +111,7 @@ void ScreenRenderer::PutGlyph(unsigned char byte) {
   AppendGlyphUtf8(byte, &out_);
   if (++column_ > kScreenColumns) {
     column_ = 1;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
     LineFeed();
   }
 }
@@ -121,7 +121,7 @@ void ScreenRenderer::Backspace() {
     out_.push_back('\b');
   } else if (column_ > 1) {
     --column_;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
   }
 }
 
@@ -130,7 +130,7 @@ void ScreenRenderer::CarriageReturn() {
     out_.push_back('\r');
   } else {
     column_ = 1;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
   }
 }
 
@@ -143,7 +143,7 @@ void ScreenRenderer::LineFeed() {
     out_ += "\x1b" "D";
   } else if (row_ < kScreenRows) {
     ++row_;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
   } else {
     ScrollUp();
   }
@@ -152,15 +152,15 @@ void ScreenRenderer::LineFeed() {
 void ScreenRenderer::ScrollUp() {
   AppendCursorPosition(1, kScreenRows, &out_);
   out_ += "\x1b" "D";
-  cursor_moved_ = column_ != 1;
+  cursorMoved_ = column_ != 1;
 }
 
 void ScreenRenderer::TakeScreen() {
   if (positioned_) return;
   positioned_ = true;
-  if (terminal_rows_ > kScreenRows) {
+  if (terminalRows_ > kScreenRows) {
     out_ += "\x1b[1;25r";  // homes the cursor
-    scroll_region_set_ = true;
-    cursor_moved_ = true;
+    scrollRegionSet_ = true;
+    cursorMoved_ = true;
   }
 }

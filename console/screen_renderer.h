@@ -14,9 +14,9 @@ enum class RenderMode {
 
 class ScreenRenderer {
  public:
-  // terminal_rows is the terminal's height, 0 when unknown. A taller terminal
+  // terminalRows is the terminal's height, 0 when unknown. A taller terminal
   // gets its scrolling kept to the screen's 25 rows.
-  explicit ScreenRenderer(RenderMode mode, int terminal_rows = 0);
+  explicit ScreenRenderer(RenderMode mode, int terminalRows = 0);
 
   void ClearScreen();
   void GotoXY(int column, int row);
@@ -29,16 +29,16 @@ class ScreenRenderer {
   void SyncCursor();
 
   // The bytes built so far, waiting to be sent.
-  std::string* pending() { return &out_; }
+  std::string* Pending() { return &out_; }
 
   // The bytes that give the terminal back its own state at exit.
   std::string RestoreSequence() const;
 
-  RenderMode mode() const { return mode_; }
+  RenderMode Mode() const { return mode_; }
   // The DOS cursor; meaningful once the screen was cleared or a position set.
-  bool positioned() const { return positioned_; }
-  int column() const { return column_; }
-  int row() const { return row_; }
+  bool Positioned() const { return positioned_; }
+  int Column() const { return column_; }
+  int Row() const { return row_; }
 
  private:
   void PutByte(unsigned char byte);
@@ -50,16 +50,16 @@ class ScreenRenderer {
   void TakeScreen();
 
   RenderMode mode_;
-  int terminal_rows_;
+  int terminalRows_;
   std::string out_;
   // Before the first clear (or position) text flows at the terminal's own
   // cursor, whose place is unknown.
   bool positioned_ = false;
   int column_ = 1;
   int row_ = 1;
-  bool cursor_moved_ = false;  // the terminal's cursor lags behind the DOS one
+  bool cursorMoved_ = false;  // the terminal's cursor lags behind the DOS one
   int colour_ = -1;            // -1: never set
-  bool scroll_region_set_ = false;
+  bool scrollRegionSet_ = false;
 };
 
 #endif  // KW_CONSOLE_SCREEN_RENDERER_H_

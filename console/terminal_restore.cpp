@@ -11,20 +11,20 @@ namespace {
 
 constexpr int kMaxRestoreBytes = 63;
 
-struct termios saved_mode;
-int raw_fd = -1;
-char restore_bytes[kMaxRestoreBytes];
-volatile sig_atomic_t restore_length = 0;
+struct termios savedMode;
+int rawFd = -1;
+char restoreBytes[kMaxRestoreBytes];
+volatile sig_atomic_t restoreLength = 0;
 volatile sig_atomic_t restored = 0;
 
-void RestoreAndReraise(int signal_number) {
+void RestoreAndReraise(int signalNumber) {
   RestoreTerminal();
-  signal(signal_number, SIG_DFL);
+  signal(signalNumber, SIG_DFL);
   sigset_t unblock;
   sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
+  sigaddset(&unblock, signalNumber);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal_number);
+  raise(signalNumber);
 }
 
 // Keeps the signal handlers from reading the bytes half rewritten.
@@ -54,29 +54,29 @@ bool EnterRawMode(int fd) {
   raw.c_cc[VTIME] = 0;
   {
     SignalBlock block;
-    saved_mode = mode;
-    raw_fd = fd;
+    savedMode = mode;
+    rawFd = fd;
   }
   if (tcsetattr(fd, TCSANOW, &raw) == 0) return true;
-  raw_fd = -1;
+  rawFd = -1;
   return false;
 }
 
 void SetRestoreBytes(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(kMaxRestoreBytes)) return;
   SignalBlock block;
-  std::memcpy(restore_bytes, bytes.data(), bytes.size());
-  restore_length = static_cast<sig_atomic_t>(bytes.size());
+  std::memcpy(restoreBytes, bytes.data(), bytes.size());
+  restoreLength = static_cast<sig_atomic_t>(bytes.size());
 }
 
 void RestoreTerminal() {
   if (restored) return;
   restored = 1;
-  if (restore_length > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, restore_bytes, static_cast<size_t>(restore_length));
+  if (restoreLength > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, restoreBytes, static_cast<size_t>(restoreLength));
     (void)ignored;
   }
-  if (raw_fd >= 0) tcsetattr(raw_fd, TCSANOW, &saved_mode);
+  if (rawFd >= 0) tcsetattr(rawFd, TCSANOW, &savedMode);
 }
 
 void InstallRestoreOnSignals() {
@@ -84,7 +84,7 @@ void InstallRestoreOnSignals() {
   std::memset(&action, 0, sizeof action);
   action.sa_handler = RestoreAndReraise;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    sigaction(signal_number, &action, nullptr);
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(signalNumber, &action, nullptr);
   }
 }

@@ -11,9 +11,9 @@ namespace {
 // Copies the report's lines to the screen, one after another; the screen
 // scrolls when they pass the last row. A line whose read failed is still
 // shown with what was read of it. False when any file operation failed.
-bool CopyReportLines(const ShortString<255>& report_name) {
+bool CopyReportLines(const ShortString<255>& reportName) {
   TextReader report;
-  if (!report.Open(report_name.view())) return false;
+  if (!report.Open(reportName.view())) return false;
   bool ok = true;
   while (ok && !report.AtEnd()) {
     ShortString<255> line;
@@ -26,11 +26,11 @@ bool CopyReportLines(const ShortString<255>& report_name) {
 
 }  // namespace
 
-void ShowReport(const ShortString<255>& report_name) {
+void ShowReport(const ShortString<255>& reportName) {
   ClearScreen();
   SetColour(kCyan);
-  if (!CopyReportLines(report_name)) {
-    WriteLine((ShortString<255>("Error reading file ") + report_name + " !").view());
+  if (!CopyReportLines(reportName)) {
+    WriteLine((ShortString<255>("Error reading file ") + reportName + " !").view());
   }
   WriteLineEnd();
   SetColour(kYellow);

@@ -18,8 +18,8 @@ ShortString<2> TwoDigitField(int value) {
 // digits instead, so a report written in 2026 reads "26", as a sysop would
 // write the year by hand.
 int YearField(int year) {
-  int since_1900 = year - 1900;
-  return since_1900 >= 100 ? since_1900 % 100 : since_1900;
+  int since1900 = year - 1900;
+  return since1900 >= 100 ? since1900 % 100 : since1900;
 }
 
 }  // namespace
