@@ -14,12 +14,13 @@ ShortString<2> TwoDigitField(int value) {
 }
 
 // The year is counted from 1900, which gives two digits for 1980 to 1999.
-// From 2000 on that count has three digits; we show the year's last two
-// digits instead, so a report written in 2026 reads "26", as a sysop would
-// write the year by hand.
+// Outside that century the count has three digits or a sign; we show the
+// year's last two digits instead, so a report written in 2026 reads "26" and
+// one dated 1899 (a file system may keep such times) reads "99", as a sysop
+// would write the year by hand.
 int YearField(int year) {
-  int since1900 = year - 1900;
-  return since1900 >= 100 ? since1900 % 100 : since1900;
+  int lastTwo = year % 100;  // negative for a year before 1 (or a stray value)
+  return lastTwo < 0 ? -lastTwo : lastTwo;
 }
 
 }  // namespace
