@@ -16,6 +16,7 @@ constexpr size_t kMaxParameters = 16;
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool IsUtf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
 
 // DOS scan codes of Alt with a key of the main block, by the key's ASCII
 // character (either case of a letter); 0 where DOS has none.
@@ -186,13 +187,18 @@ void KeyDecoder::Ground(unsigned char byte) {
     Character(kBackspace);  // what the Backspace key sends on most terminals
   } else if (byte < 0x80) {
     Character(byte);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    utf8Left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    utf8Minimum_ = byte >= 0xF0 ? 0x10000 : byte >= 0xE0 ? 0x800 : 0x80;
-    codePoint_ = byte & (0x3F >> utf8Left_);
-    state_ = State::kUtf8;
+  } else if (IsUtf8Lead(byte)) {
+    BeginUtf8(byte);
   }
   // Other bytes of 0x80 and above begin no character: dropped.
+}
+
+void KeyDecoder::BeginUtf8(unsigned char lead) {
+  utf8Left_ = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  utf8Minimum_ = lead >= 0xF0 ? 0x10000 : lead >= 0xE0 ? 0x800 : 0x80;
+  codePoint_ = lead & (0x3F >> utf8Left_);
+  dropCharacter_ = false;
+  state_ = State::kUtf8;
 }
 
 void KeyDecoder::AfterEsc(unsigned char byte) {
@@ -209,10 +215,18 @@ void KeyDecoder::AfterEsc(unsigned char byte) {
     // DOS has no code for gives no key.
     if (kAltScanCodes[byte] != 0) Extended(kAltScanCodes[byte]);
     state_ = State::kGround;
-  } else {
-    Character(kEscByte);
+  } else if (byte == kCtrlC) {
+    ctrlBreak_ = true;  // Ctrl-C is Ctrl-Break, with Alt too
     state_ = State::kGround;
-    Ground(byte);
+  } else if (IsUtf8Lead(byte)) {
+    // Alt with a letter outside ASCII (Alt-ø): the character is read whole
+    // and gives no key.
+    BeginUtf8(byte);
+    dropCharacter_ = true;
+  } else {
+    // Alt with a control key (Alt-Backspace, Alt-Enter, Alt-Tab) or a byte
+    // that begins nothing: no key. Only a lone ESC is the Esc key.
+    state_ = State::kGround;
   }
 }
 
@@ -275,7 +289,7 @@ void KeyDecoder::InUtf8(unsigned char byte) {
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--utf8Left_ > 0) return;
   state_ = State::kGround;
-  if (codePoint_ < utf8Minimum_) return;  // an over-long form
+  if (dropCharacter_ || codePoint_ < utf8Minimum_) return;  // with Alt, or an over-long form
   int c = Cp865FromUnicode(codePoint_);
   if (c >= 0) Character(static_cast<unsigned char>(c));
 }
