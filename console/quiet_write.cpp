@@ -19,7 +19,10 @@ bool WaitForRoom(int fd) {
 
 }  // namespace
 
-void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+void IgnoreBrokenPipes() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 void QuietWrite(int fd, std::string_view bytes) {
   if (fd == goneFd) return;

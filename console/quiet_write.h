@@ -5,7 +5,9 @@
 
 #include <string_view>
 
-// Makes a closed pipe an EPIPE error instead of a fatal SIGPIPE.
+// Makes a closed pipe an EPIPE error instead of a fatal SIGPIPE, and a write
+// past the file-size limit an EFBIG error instead of a fatal SIGXFSZ, so that
+// the write fails and the program says which phase it was in.
 void IgnoreBrokenPipes();
 
 // Writes all the bytes to fd, retrying after interruptions. After a lasting

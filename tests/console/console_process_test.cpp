@@ -8,12 +8,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -193,6 +195,26 @@ TEST(ConsoleOnAPipe, AClosedPipeDoesNotStopTheRun) {
   Outcome outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exit_code, 7);
+}
+
+TEST(ConsoleOnAPipe, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  PipeChild child([] {
+    ConsoleStart();
+    struct rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    char name[] = "/tmp/kw_fsize_XXXXXX";
+    int fd = mkstemp(name);
+    unlink(name);
+    std::string bytes(2000, 'x');
+    ssize_t first = write(fd, bytes.data(), bytes.size());  // up to the limit
+    ssize_t second = write(fd, bytes.data(), bytes.size());  // past it
+    WriteLine(std::to_string(first) + " " + std::to_string(second) + (errno == EFBIG ? " EFBIG" : ""));
+    ExitProgram(3);
+  });
+  EXPECT_EQ(ReadFor(child.output_fd), "1000 -1 EFBIG\r\n");
+  Outcome outcome = Wait(child.pid);
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_code, 3);
 }
 
 TEST(ConsoleOnATerminal, DrawsWithSequencesAndRestoresTheTerminalAtExit) {
