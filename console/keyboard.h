@@ -1,7 +1,7 @@
-// The keyboard on a file descriptor (standard input): bytes read with poll()
-// and a short wait to tell a lone Esc from the start of a sequence, decoded
-// into DOS keys, handed out one byte at a time as a DOS program reads them
-// (a key without a character as 0, then its scan code).
+// The keyboard: bytes from the key source, with a short wait to tell a lone
+// Esc from the start of a sequence, decoded into DOS keys and handed out one
+// byte at a time as a DOS program reads them (a key without a character as
+// 0, then its scan code).
 #ifndef KW_CONSOLE_KEYBOARD_H_
 #define KW_CONSOLE_KEYBOARD_H_
 
@@ -15,10 +15,6 @@ enum class KeyboardEvent {
 
 class Keyboard {
  public:
-  explicit Keyboard(int fd) : fd_(fd) {}
-  // A descriptor that turns readable to end a wait early (a signal came).
-  void SetWakeFd(int fd) { wakeFd_ = fd; }
-
   // Reads what has arrived; with wait set, waits until there is a key (or a
   // Ctrl-Break, the end of input or a signal).
   KeyboardEvent Fill(bool wait);
@@ -28,11 +24,6 @@ class Keyboard {
   void Discard();
 
  private:
-  enum class ReadResult { kRead, kNothing, kInterrupted, kEnded };
-  ReadResult ReadSome(int timeoutMs);
-
-  int fd_;
-  int wakeFd_ = -1;
   KeyDecoder decoder_;
   bool hasScan_ = false;
   unsigned char scan_ = 0;

@@ -21,110 +21,11 @@
 #include <string>
 
 #include "platform/program_exit.h"
+#include "tests/console/console_child.h"
 
 namespace {
 
-struct Outcome {
-  int exit_code = -1;
-  int signal = 0;
-};
-
-Outcome Wait(pid_t pid) {
-  int status = 0;
-  Outcome outcome;
-  if (waitpid(pid, &status, 0) != pid) return outcome;
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  return outcome;
-}
-
-// Reads what is there within the time, until the text holds `until` (or,
-// with no `until`, until the other end is quiet or closed).
-std::string ReadFor(int fd, const std::string& until = "", int milliseconds = 3000) {
-  std::string got;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (until.empty() || got.find(until) == std::string::npos) {
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count());
-    struct pollfd p = {fd, POLLIN, 0};
-    if (left <= 0 || poll(&p, 1, until.empty() ? 200 : left) <= 0) break;
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
-}
-
-void Send(int fd, const std::string& bytes) {
-  ssize_t ignored = write(fd, bytes.data(), bytes.size());
-  (void)ignored;
-}
-
-[[noreturn]] void RunChild(const std::function<void()>& body) {
-  body();
-  ExitProgram(0);
-}
-
-// A child with standard input and output on pipes.
-struct PipeChild {
-  // The child's input holds the bytes, then ends (unless kept open).
-  explicit PipeChild(const std::function<void()>& body, const std::string& input = "",
-                     bool keep_input_open = false) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[0]); close(in[1]); close(out[0]); close(out[1]);
-      RunChild(body);
-    }
-    close(in[0]);
-    close(out[1]);
-    Send(in[1], input);
-    if (keep_input_open) input_fd = in[1];
-    else close(in[1]);
-    output_fd = out[0];
-  }
-  ~PipeChild() {
-    if (output_fd >= 0) close(output_fd);
-    if (input_fd >= 0) close(input_fd);
-  }
-  pid_t pid = -1;
-  int output_fd = -1;
-  int input_fd = -1;
-};
-
-// A child whose standard input and output are a pseudo-terminal of the size.
-struct PtyChild {
-  PtyChild(const std::function<void()>& body, int rows) {
-    struct winsize size = {};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(master);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      close(slave);
-      RunChild(body);
-    }
-  }
-  ~PtyChild() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  bool Cooked() const {
-    struct termios mode;
-    return tcgetattr(slave, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO) &&
-           (mode.c_lflag & ISIG);
-  }
-  pid_t pid = -1;
-  int master = -1;
-  int slave = -1;  // kept by the test to read the terminal's mode
-};
+using namespace console_child;
 
 // Shows every key byte read, as a number.
 void EchoKeys() {
