@@ -20,7 +20,8 @@ namespace {
 
 int HostOpen(const std::string& path, DosFile::Access access) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
-  int flags = (access == DosFile::Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int flags = (access == DosFile::Access::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (access == DosFile::Access::kReadNoWait) flags |= O_NONBLOCK;
   int fd;
   do {
     fd = open(path.c_str(), flags);
@@ -104,7 +105,7 @@ bool HostClose(int fd) {
 bool MayOpen(int fd, DosFile::Access access) {
   struct stat st;
   if (!HostStat(fd, &st) || S_ISDIR(st.st_mode)) return false;
-  return access == DosFile::Access::kRead || (st.st_mode & S_IWUSR) != 0;
+  return access != DosFile::Access::kReadWrite || (st.st_mode & S_IWUSR) != 0;
 }
 
 }  // namespace

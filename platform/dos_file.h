@@ -13,7 +13,11 @@
 
 class DosFile {
  public:
-  enum class Access { kRead, kReadWrite };
+  // kReadNoWait is for reading a file that may be a FIFO or a device: the
+  // open never waits (a FIFO without a writer opens at once) and neither do
+  // reads (one that finds nothing yet fails; with no writer left it is the
+  // end of the file).
+  enum class Access { kRead, kReadWrite, kReadNoWait };
 
   DosFile() = default;
   ~DosFile();  // closes without reporting; callers close explicitly to learn the result

@@ -31,7 +31,8 @@ bool AllReportsExist() {
 bool TakeAnalysisStamp(AnalysisStamp* stamp) {
   if (IsReadOnly(kUploadReportName)) return false;
   DosFile file;
-  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kRead)) return false;
+  // Not waiting: a FIFO in its place must not hold the viewer up.
+  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kReadNoWait)) return false;
   // Should the query fail, the stamp shows DOS's zero file time (1980,
   // month and day 0) rather than a year the field cannot show.
   FileTime time{.year = 1980};

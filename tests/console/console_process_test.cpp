@@ -152,6 +152,39 @@ TEST(ConsoleOnATerminal, SequencesAndALoneEscArriveAsSingleKeys) {
   EXPECT_TRUE(child.Cooked());
 }
 
+// Long work that reads no keys (a report page being copied) looks for a
+// typed Ctrl-C now and then; other keys typed meanwhile stay waiting.
+TEST(ConsoleOnATerminal, TheBreakCheckNoticesATypedCtrlCAndLeavesOtherKeys) {
+  auto work = [] {
+    ConsoleStart({.keyboard = true});
+    ClearScreen();
+    for (int i = 0; i < 100; ++i) {
+      WriteLine("copying");
+      usleep(5 * 1000);
+      ConsoleCheckBreak();
+    }
+    WriteText("key " + std::to_string(ReadKey()));
+    ConsoleFlush();
+    ExitProgram(0);
+  };
+  {
+    PtyChild child(work, 25);
+    ReadFor(child.master, "copying");
+    Send(child.master, "a");
+    EXPECT_NE(ReadFor(child.master, "key 97").find("key 97"), std::string::npos);
+    EXPECT_EQ(Wait(child.pid).exit_code, 0);
+  }
+  {
+    PtyChild child(work, 25);
+    ReadFor(child.master, "copying");
+    Send(child.master, "\x03");
+    std::string rest = ReadFor(child.master, "^C");
+    EXPECT_NE(rest.find("^C"), std::string::npos);
+    EXPECT_EQ(rest.find("key"), std::string::npos);
+    EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  }
+}
+
 TEST(ConsoleOnATerminal, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   PtyChild child([] {
     ConsoleStart({.keyboard = true});
