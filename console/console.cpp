@@ -147,7 +147,8 @@ void ConsoleStart(ConsoleOptions options) {
   TerminalFacts facts = QueryTerminal();
   bool terminal = facts.outputIsTerminal;
   c.screen = ScreenRenderer(terminal ? RenderMode::kTerminal : RenderMode::kPlain,
-                            RenderOptions{.terminalRows = terminal ? facts.rows : 0});
+                            RenderOptions{.terminalRows = terminal ? facts.rows : 0,
+                                          .charset = ChooseOutputCharset(terminal, facts.codeset)});
   c.started = true;
   c.readsKeys = options.keyboard;
   InstallConsoleSignals(options.keyboard ? HangupAction::kEndProgram : HangupAction::kKeepRunning);

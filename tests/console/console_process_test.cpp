@@ -152,6 +152,52 @@ TEST(ConsoleOnATerminal, SequencesAndALoneEscArriveAsSingleKeys) {
   EXPECT_TRUE(child.Cooked());
 }
 
+// Every byte value written under a locale whose character set is ASCII (as
+// LANG=C gives): on a terminal no byte of 0x80 and above, which an 8-bit
+// terminal would take for a C1 control (0x9B CSI, 0x9D OSC); through a pipe,
+// and on a terminal under a UTF-8 locale, the glyphs in UTF-8 as always.
+TEST(ConsoleCharset, AnEightBitLocaleGetsNoC1BytesOnATerminalOnly) {
+  struct Case {
+    const char* locale;
+    bool terminal;
+    bool utf8;  // the output is UTF-8 text
+  };
+  const Case cases[] = {{"C", true, false}, {"C.UTF-8", true, true}, {"C", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + (c.terminal ? " on a terminal" : " through a pipe"));
+    auto body = [locale = c.locale] {
+      setenv("LC_ALL", locale, 1);
+      ConsoleStart();
+      ClearScreen();
+      std::string all;
+      for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+      WriteText(all);
+      WriteLine("end");
+      ExitProgram(0);
+    };
+    std::string out;
+    if (c.terminal) {
+      PtyChild child(body, 25);
+      out = ReadFor(child.master, "end");
+      EXPECT_EQ(Wait(child.pid).exit_code, 0);
+    } else {
+      PipeChild child(body);
+      out = ReadFor(child.output_fd);
+      EXPECT_EQ(Wait(child.pid).exit_code, 0);
+    }
+    ASSERT_NE(out.find("end"), std::string::npos);
+    size_t high = 0;
+    for (char b : out) high += static_cast<unsigned char>(b) >= 0x80;
+    if (c.utf8) {
+      EXPECT_NE(out.find("\xc3\xb8"), std::string::npos);  // ø
+      EXPECT_NE(out.find("\xe2\x95\x9d"), std::string::npos);  // ╝
+    } else {
+      EXPECT_EQ(high, 0u);
+      EXPECT_NE(out.find("\x1b(0"), std::string::npos);  // line drawing from the DEC set
+    }
+  }
+}
+
 // Long work that reads no keys (a report page being copied) looks for a
 // typed Ctrl-C now and then; other keys typed meanwhile stay waiting.
 TEST(ConsoleOnATerminal, TheBreakCheckNoticesATypedCtrlCAndLeavesOtherKeys) {
