@@ -145,10 +145,12 @@ void ConsoleStart(ConsoleOptions options) {
   if (c.started) return;
   Flush();  // whatever was written before the start went out plainly
   TerminalFacts facts = QueryTerminal();
-  bool terminal = facts.outputIsTerminal;
+  // A terminal that cannot place the cursor gets the plain text.
+  bool terminal = facts.outputIsTerminal && !facts.dumb;
   c.screen = ScreenRenderer(terminal ? RenderMode::kTerminal : RenderMode::kPlain,
                             RenderOptions{.terminalRows = terminal ? facts.rows : 0,
-                                          .charset = ChooseOutputCharset(terminal, facts.codeset)});
+                                          .charset = ChooseOutputCharset(terminal, facts.codeset),
+                                          .colours = !facts.noColour});
   c.started = true;
   c.readsKeys = options.keyboard;
   InstallConsoleSignals(options.keyboard ? HangupAction::kEndProgram : HangupAction::kKeepRunning);

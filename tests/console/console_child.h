@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/program_exit.h"
 
@@ -160,6 +161,36 @@ inline bool StopsWithin(pid_t pid, int milliseconds) {
   }
   return false;
 }
+
+// A built program on a pseudo-terminal of 80x25 that is its controlling
+// terminal, as in a sysop's ssh session (closing the master is the session
+// going away), run in the directory with the extra "NAME=value" settings.
+// With rawOutput the terminal passes the program's bytes on unchanged.
+struct ProgramOnATerminal {
+  ProgramOnATerminal(const std::string& program, const std::string& directory,
+                     const std::vector<std::string>& environment = {}, bool rawOutput = false) {
+    struct winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    struct termios mode = {};
+    cfmakeraw(&mode);
+    mode.c_lflag |= ISIG | ICANON | ECHO;
+    pid = forkpty(&master, nullptr, rawOutput ? &mode : nullptr, &size);
+    if (pid == 0) {
+      if (chdir(directory.c_str()) != 0) _exit(127);
+      for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~ProgramOnATerminal() {
+    if (master >= 0) close(master);
+  }
+  ProgramOnATerminal(const ProgramOnATerminal&) = delete;
+  ProgramOnATerminal& operator=(const ProgramOnATerminal&) = delete;
+  pid_t pid = -1;
+  int master = -1;
+};
 
 }  // namespace console_child
 

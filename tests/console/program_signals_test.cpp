@@ -18,6 +18,7 @@
 namespace {
 
 using console_child::Outcome;
+using console_child::ProgramOnATerminal;
 using console_child::ReadFor;
 using console_child::WaitWithin;
 using tally_fixture::Transfer;
@@ -39,27 +40,6 @@ TEST(TallySignals, AFileSizeLimitFailsTheWriteAndThePhaseSaysSo) {
   EXPECT_NE(run.output.find("ERROR :  Could not create temporary files !"), std::string::npos) << run.output;
 }
 
-// KW_TALLY on a pseudo-terminal of 80x25 that is its controlling terminal,
-// as in a sysop's ssh session: closing the master is the session going away.
-struct TallyOnATerminal {
-  explicit TallyOnATerminal(const TempDir& board) {
-    struct winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-      if (chdir(board.path().c_str()) != 0) _exit(127);
-      execl(KW_TALLY_PATH, KW_TALLY_PATH, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~TallyOnATerminal() {
-    if (master >= 0) close(master);
-  }
-  pid_t pid = -1;
-  int master = -1;
-};
-
 // The transfer log is a FIFO, so the run waits in its first phase until the
 // test writes the log; the hangup comes while it waits.
 TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
@@ -67,7 +47,7 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
     SCOPED_TRACE(sessionGoes ? "the terminal goes away" : "kill -HUP");
     TempDir board;
     ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);
-    TallyOnATerminal tally(board);
+    ProgramOnATerminal tally(KW_TALLY_PATH, board.path());
     ASSERT_GT(tally.pid, 0);
     ASSERT_NE(ReadFor(tally.master, "Sorting log-file information").find("Sorting"), std::string::npos);
     if (sessionGoes) {
