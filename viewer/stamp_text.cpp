@@ -1,16 +1,19 @@
 // StampText: a file time as the viewer shows it, "dd/mm/yy  hh:mm:ss".
 #include "viewer/stamp_text.h"
 
-#include <string>
+#include <charconv>
+#include <string_view>
 
 namespace {
 
-// A value as decimal text of at most two characters, with a "0" in front
-// when it has only one.
-ShortString<2> TwoDigitField(int value) {
-  ShortString<2> field(std::to_string(value));
-  if (field.length() < 2) field.Assign("0" + field.str());
-  return field;
+// A value as decimal text of at most two characters (a longer text keeps its
+// first two), with a "0" in front when it has only one.
+void AppendTwoDigitField(int value, ShortString<18>* text) {
+  char digits[16];
+  char* end = std::to_chars(digits + 1, digits + sizeof digits, value).ptr;
+  char* start = digits + 1;
+  if (end - start < 2) *--start = '0';
+  *text += std::string_view(start, 2);
 }
 
 // The year is counted from 1900, which gives two digits for 1980 to 1999.
@@ -27,16 +30,16 @@ int YearField(int year) {
 
 ShortString<18> StampText(const FileTime& time) {
   ShortString<18> text;
-  text += TwoDigitField(time.day);
+  AppendTwoDigitField(time.day, &text);
   text += '/';
-  text += TwoDigitField(time.month);
+  AppendTwoDigitField(time.month, &text);
   text += '/';
-  text += TwoDigitField(YearField(time.year));
+  AppendTwoDigitField(YearField(time.year), &text);
   text += "  ";
-  text += TwoDigitField(time.hour);
+  AppendTwoDigitField(time.hour, &text);
   text += ':';
-  text += TwoDigitField(time.minute);
+  AppendTwoDigitField(time.minute, &text);
   text += ':';
-  text += TwoDigitField(time.second);
+  AppendTwoDigitField(time.second, &text);
   return text;
 }
