@@ -100,6 +100,12 @@ void FlushAndRestore() {
   if (c.ended) return;
   c.ended = true;
   c.leaving = true;
+  if (c.windowTooSmall) {
+    // The line asking for 80x25 goes with the program.
+    c.windowTooSmall = false;
+    c.screen.Pending()->clear();
+    c.screen.ClearScreen();
+  }
   Flush();
   RestoreTerminal();
 }

@@ -117,8 +117,16 @@ TEST_F(ViewTerminal, AResizedWindowGetsTheScreenAgainOrOneLineAskingFor80x25) {
   ASSERT_TRUE(tmux_.Resize(80, 25)) << tmux_.error();
   EXPECT_TRUE(Shows(PageShowing({"Top files", "FILE.ZIP       56"}), before));
   ASSERT_TRUE(Press("Enter", menu));
+
+  // Ended while the window is small: the request line does not stay behind.
+  before = tmux_.OutputSize();
+  ASSERT_TRUE(tmux_.Resize(70, 25)) << tmux_.error();
+  ASSERT_TRUE(tmux_.WaitFor([&](const ScreenImage& s) {
+    return tmux_.OutputSize() > before && s.Contains("Please make this window at least 80x25 (it is 70x25).");
+  })) << tmux_.last_screen().Dump();
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
+  EXPECT_FALSE(tmux_.Screen().Contains("Please make")) << tmux_.last_screen().Dump();
 }
 
 TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAgain) {
