@@ -62,11 +62,18 @@ void Unblock(int signalNumber) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void Catch(int signalNumber, void (*handler)(int)) {
+// The handlers that only note run with nothing blocked; those that restore
+// the terminal block every other signal meanwhile, so that two restores never
+// run into each other.
+void Catch(int signalNumber, void (*handler)(int), bool blockOthers = false) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  if (blockOthers) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   sigaction(signalNumber, &action, nullptr);
 }
 
@@ -78,7 +85,7 @@ void Stop(int signalNumber) {
   signal(signalNumber, SIG_DFL);
   Unblock(signalNumber);
   raise(signalNumber);  // the program stands here until continued
-  Catch(signalNumber, Stop);
+  Catch(signalNumber, Stop, /*blockOthers=*/true);
   // In a process group without a shell's job control (an orphaned group)
   // the kernel drops the stop: the program goes on at once, and so must the
   // terminal's set-up.
@@ -114,9 +121,9 @@ bool FoundIgnored(int signalNumber, struct sigaction* found) {
 
 // Installs the handler unless the signal was ignored at start (a program
 // started in the background by a shell, or under nohup): that stays so.
-void CatchUnlessIgnored(int signalNumber, void (*handler)(int)) {
+void CatchUnlessIgnored(int signalNumber, void (*handler)(int), bool blockOthers = false) {
   struct sigaction found;
-  if (!FoundIgnored(signalNumber, &found)) Catch(signalNumber, handler);
+  if (!FoundIgnored(signalNumber, &found)) Catch(signalNumber, handler, blockOthers);
 }
 
 void EndOn(int signalNumber) {
@@ -127,7 +134,7 @@ void EndOn(int signalNumber) {
   std::memset(&action, 0, sizeof action);
   action.sa_sigaction = RestoreAndEnd;
   action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
+  sigfillset(&action.sa_mask);
   sigaction(signalNumber, &action, nullptr);
 }
 
@@ -145,7 +152,7 @@ void InstallConsoleSignals(HangupAction hangup) {
   } else {
     EndOn(SIGHUP);
   }
-  CatchUnlessIgnored(SIGTSTP, Stop);
+  CatchUnlessIgnored(SIGTSTP, Stop, /*blockOthers=*/true);
   Catch(SIGCONT, Resume);
   Catch(SIGWINCH, NoteResize);
   for (int signalNumber : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,

@@ -29,6 +29,9 @@ constexpr int kNoWaitGraceMs = 50;
 constexpr int kRoomWaitMs = 1000;
 
 volatile sig_atomic_t outputGone = 0;
+// Standard output's file status flags as the program found them; -1 before
+// the console looked.
+int outputFlagsAtStart = -1;
 
 struct termios savedMode;
 struct termios rawMode;
@@ -77,6 +80,7 @@ bool InForegroundOf(int fd) {
 
 TerminalFacts QueryTerminal() {
   TerminalFacts facts;
+  if (outputFlagsAtStart < 0) outputFlagsAtStart = fcntl(kOutputFd, F_GETFL);
   facts.inputIsTerminal = isatty(kKeyboardFd) != 0;
   facts.outputIsTerminal = isatty(kOutputFd) != 0;
   TerminalSize(&facts.columns, &facts.rows);
@@ -135,8 +139,10 @@ void WriteOutput(std::string_view bytes) {
 void WriteOutputNoWait(const char* bytes, size_t size) {
   if (outputGone || HungUp()) return;
   int savedErrno = errno;
-  int flags = fcntl(kOutputFd, F_GETFL);
-  // The descriptor is shared with the shell: its own flags come back after.
+  // The descriptor is shared with the shell: the flags it had when the
+  // program started come back after, also when a signal's restore cut in
+  // while the main flow was in here.
+  int flags = outputFlagsAtStart >= 0 ? outputFlagsAtStart : fcntl(kOutputFd, F_GETFL);
   bool madeNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0 &&
                          fcntl(kOutputFd, F_SETFL, flags | O_NONBLOCK) == 0;
   int graceMs = kNoWaitGraceMs;
