@@ -24,7 +24,7 @@
 namespace console_child {
 
 struct Outcome {
-  int exit_code = -1;
+  int exitCode = -1;
   int signal = 0;
 };
 
@@ -32,7 +32,7 @@ inline Outcome Wait(pid_t pid) {
   int status = 0;
   Outcome outcome;
   if (waitpid(pid, &status, 0) != pid) return outcome;
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   return outcome;
 }
@@ -69,7 +69,7 @@ inline void Send(int fd, const std::string& bytes) {
 struct PipeChild {
   // The child's input holds the bytes, then ends (unless kept open).
   explicit PipeChild(const std::function<void()>& body, const std::string& input = "",
-                     bool keep_input_open = false) {
+                     bool keepInputOpen = false) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid = fork();
@@ -82,17 +82,17 @@ struct PipeChild {
     close(in[0]);
     close(out[1]);
     Send(in[1], input);
-    if (keep_input_open) input_fd = in[1];
+    if (keepInputOpen) inputFd = in[1];
     else close(in[1]);
-    output_fd = out[0];
+    outputFd = out[0];
   }
   ~PipeChild() {
-    if (output_fd >= 0) close(output_fd);
-    if (input_fd >= 0) close(input_fd);
+    if (outputFd >= 0) close(outputFd);
+    if (inputFd >= 0) close(inputFd);
   }
   pid_t pid = -1;
-  int output_fd = -1;
-  int input_fd = -1;
+  int outputFd = -1;
+  int inputFd = -1;
 };
 
 // A child whose standard input and output are a pseudo-terminal of the size.
@@ -137,7 +137,7 @@ inline Outcome WaitWithin(pid_t pid, int milliseconds) {
     int status = 0;
     pid_t got = waitpid(pid, &status, WNOHANG);
     if (got == pid) {
-      if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+      if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
       if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
       return outcome;
     }

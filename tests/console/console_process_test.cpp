@@ -49,8 +49,8 @@ TEST(ConsoleOnAPipe, WritesTheTextAloneAndEndsNormally) {
     WriteText("no line end");
     ExitProgram(1);
   });
-  EXPECT_EQ(ReadFor(child.output_fd), "0ß03\r\nERROR :  File FILES.LOG not found !\a\r\nno line end");
-  EXPECT_EQ(Wait(child.pid).exit_code, 1);
+  EXPECT_EQ(ReadFor(child.outputFd), "0ß03\r\nERROR :  File FILES.LOG not found !\a\r\nno line end");
+  EXPECT_EQ(Wait(child.pid).exitCode, 1);
 }
 
 TEST(ConsoleOnAPipe, SigintIsCtrlBreakAtTheNextWrite) {
@@ -60,28 +60,28 @@ TEST(ConsoleOnAPipe, SigintIsCtrlBreakAtTheNextWrite) {
     raise(SIGINT);
     WriteText("never shown");
   });
-  EXPECT_EQ(ReadFor(child.output_fd), "working\r\n^C\r\n");
-  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  EXPECT_EQ(ReadFor(child.outputFd), "working\r\n^C\r\n");
+  EXPECT_EQ(Wait(child.pid).exitCode, 255);
 }
 
 TEST(ConsoleOnAPipe, SigintEndsAKeyWait) {
-  PipeChild child(EchoKeys, "k", /*keep_input_open=*/true);
-  EXPECT_EQ(ReadFor(child.output_fd, "107 "), "107 ");
+  PipeChild child(EchoKeys, "k", /*keepInputOpen=*/true);
+  EXPECT_EQ(ReadFor(child.outputFd, "107 "), "107 ");
   kill(child.pid, SIGINT);
-  EXPECT_EQ(ReadFor(child.output_fd, "\r\n"), "^C\r\n");
-  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  EXPECT_EQ(ReadFor(child.outputFd, "\r\n"), "^C\r\n");
+  EXPECT_EQ(Wait(child.pid).exitCode, 255);
 }
 
 TEST(ConsoleOnAPipe, KeysComeAsDosKeysAndTheEndOfInputEndsTheRun) {
   PipeChild child(EchoKeys, "f\x1b[A\x1b");
-  EXPECT_EQ(ReadFor(child.output_fd), "102 0 72 27 ");  // no "^C" at the end
-  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  EXPECT_EQ(ReadFor(child.outputFd), "102 0 72 27 ");  // no "^C" at the end
+  EXPECT_EQ(Wait(child.pid).exitCode, 255);
 }
 
 TEST(ConsoleOnAPipe, CtrlCInTheInputThrowsWaitingKeysAway) {
   PipeChild child(EchoKeys, "ab\x03" "cd");
-  EXPECT_EQ(ReadFor(child.output_fd), "^C\r\n");
-  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  EXPECT_EQ(ReadFor(child.outputFd), "^C\r\n");
+  EXPECT_EQ(Wait(child.pid).exitCode, 255);
 }
 
 TEST(ConsoleOnAPipe, AClosedPipeDoesNotStopTheRun) {
@@ -91,11 +91,11 @@ TEST(ConsoleOnAPipe, AClosedPipeDoesNotStopTheRun) {
     for (int i = 0; i < 10000; ++i) WriteLine("a line nobody reads");
     ExitProgram(7);
   });
-  close(child.output_fd);
-  child.output_fd = -1;
+  close(child.outputFd);
+  child.outputFd = -1;
   Outcome outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exit_code, 7);
+  EXPECT_EQ(outcome.exitCode, 7);
 }
 
 TEST(ConsoleOnAPipe, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
@@ -112,10 +112,10 @@ TEST(ConsoleOnAPipe, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
     WriteLine(std::to_string(first) + " " + std::to_string(second) + (errno == EFBIG ? " EFBIG" : ""));
     ExitProgram(3);
   });
-  EXPECT_EQ(ReadFor(child.output_fd), "1000 -1 EFBIG\r\n");
+  EXPECT_EQ(ReadFor(child.outputFd), "1000 -1 EFBIG\r\n");
   Outcome outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exit_code, 3);
+  EXPECT_EQ(outcome.exitCode, 3);
 }
 
 TEST(ConsoleOnATerminal, DrawsWithSequencesAndRestoresTheTerminalAtExit) {
@@ -132,7 +132,7 @@ TEST(ConsoleOnATerminal, DrawsWithSequencesAndRestoresTheTerminalAtExit) {
   EXPECT_EQ(drawn, "before \x1b[1;25r\x1b[H\x1b[2J\x1b[31m┌ø");
   EXPECT_FALSE(child.Cooked());  // raw while the program runs
   Send(child.master, "\x1b");
-  EXPECT_EQ(Wait(child.pid).exit_code, 0);
+  EXPECT_EQ(Wait(child.pid).exitCode, 0);
   EXPECT_EQ(ReadFor(child.master), "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?25h");
   EXPECT_TRUE(child.Cooked());
 }
@@ -148,7 +148,7 @@ TEST(ConsoleOnATerminal, SequencesAndALoneEscArriveAsSingleKeys) {
   EXPECT_EQ(ReadFor(child.master, "0 59 "), "0 75 0 59 ");
   Send(child.master, "\x03");  // raw mode: Ctrl-C is Ctrl-Break
   EXPECT_EQ(ReadFor(child.master, "\x1b[?25h"), "^C\r\x1b" "D\x1b[?25h");
-  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  EXPECT_EQ(Wait(child.pid).exitCode, 255);
   EXPECT_TRUE(child.Cooked());
 }
 
@@ -179,11 +179,11 @@ TEST(ConsoleCharset, AnEightBitLocaleGetsNoC1BytesOnATerminalOnly) {
     if (c.terminal) {
       PtyChild child(body, 25);
       out = ReadFor(child.master, "end");
-      EXPECT_EQ(Wait(child.pid).exit_code, 0);
+      EXPECT_EQ(Wait(child.pid).exitCode, 0);
     } else {
       PipeChild child(body);
-      out = ReadFor(child.output_fd);
-      EXPECT_EQ(Wait(child.pid).exit_code, 0);
+      out = ReadFor(child.outputFd);
+      EXPECT_EQ(Wait(child.pid).exitCode, 0);
     }
     ASSERT_NE(out.find("end"), std::string::npos);
     size_t high = 0;
@@ -218,7 +218,7 @@ TEST(ConsoleOnATerminal, TheBreakCheckNoticesATypedCtrlCAndLeavesOtherKeys) {
     ReadFor(child.master, "copying");
     Send(child.master, "a");
     EXPECT_NE(ReadFor(child.master, "key 97").find("key 97"), std::string::npos);
-    EXPECT_EQ(Wait(child.pid).exit_code, 0);
+    EXPECT_EQ(Wait(child.pid).exitCode, 0);
   }
   {
     PtyChild child(work, 25);
@@ -227,7 +227,7 @@ TEST(ConsoleOnATerminal, TheBreakCheckNoticesATypedCtrlCAndLeavesOtherKeys) {
     std::string rest = ReadFor(child.master, "^C");
     EXPECT_NE(rest.find("^C"), std::string::npos);
     EXPECT_EQ(rest.find("key"), std::string::npos);
-    EXPECT_EQ(Wait(child.pid).exit_code, 255);
+    EXPECT_EQ(Wait(child.pid).exitCode, 255);
   }
 }
 
@@ -251,7 +251,7 @@ TEST(ConsoleOnATerminal, AHungUpTerminalEndsTheRunInsteadOfSpinning) {
   ReadFor(child.master, "", 300);
   close(child.master);
   child.master = -1;
-  EXPECT_EQ(Wait(child.pid).exit_code, 255);
+  EXPECT_EQ(Wait(child.pid).exitCode, 255);
 }
 
 }  // namespace

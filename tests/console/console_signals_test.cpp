@@ -94,7 +94,7 @@ TEST(ConsoleSignals, SigintIsCtrlBreakAndSigpipeAndSigxfszAreIgnored) {
   kill(child.pid, SIGXFSZ);
   EXPECT_EQ(ReadFor(child.master, "", 300), "");  // nothing happened
   kill(child.pid, SIGINT);
-  EXPECT_EQ(WaitWithin(child.pid, 3000).exit_code, 255);
+  EXPECT_EQ(WaitWithin(child.pid, 3000).exitCode, 255);
   EXPECT_NE(ReadFor(child.master).find("^C"), std::string::npos);
   EXPECT_TRUE(child.Cooked());
 }
@@ -121,9 +121,9 @@ TEST(ConsoleSignals, CtrlZGivesTheTerminalBackAndGoingOnPaintsTheScreenAgain) {
     if (c.body == DrawAndWaitForEsc) {
       EXPECT_FALSE(child.Cooked());  // raw again
       Send(child.master, "\x1b");
-      EXPECT_EQ(WaitWithin(child.pid, 3000).exit_code, 0);
+      EXPECT_EQ(WaitWithin(child.pid, 3000).exitCode, 0);
     } else {
-      EXPECT_EQ(WaitWithin(child.pid, 5000).exit_code, 7);
+      EXPECT_EQ(WaitWithin(child.pid, 5000).exitCode, 7);
     }
   }
 }
@@ -142,7 +142,7 @@ TEST(ConsoleSignals, AHangupEndsAFullScreenProgramButNotOneThatOnlyWrites) {
     kill(child.pid, SIGHUP);
     Outcome outcome = WaitWithin(child.pid, 5000);
     EXPECT_EQ(outcome.signal, 0);
-    EXPECT_EQ(outcome.exit_code, 7);  // the run went on to its end
+    EXPECT_EQ(outcome.exitCode, 7);  // the run went on to its end
     // From the hangup on it wrote nothing: no more lines, no restore.
     std::string after = ReadFor(child.master);
     EXPECT_EQ(after.find("working"), std::string::npos) << after;
@@ -171,7 +171,7 @@ TEST(ConsoleSignals, ATerminalThatStoppedReadingDoesNotKeepTheProgramFromEnding)
     kill(child.pid, c.signal);
     Outcome outcome = WaitWithin(child.pid, 2000);
     if (c.exitCode >= 0) {
-      EXPECT_EQ(outcome.exit_code, c.exitCode);
+      EXPECT_EQ(outcome.exitCode, c.exitCode);
     } else {
       EXPECT_EQ(outcome.signal, c.signal);
     }

@@ -70,7 +70,7 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
     close(log);
     Outcome outcome = WaitWithin(tally.pid, 10000);
     EXPECT_EQ(outcome.signal, 0);
-    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.exitCode, 0);
     for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
       EXPECT_NE(ReadFile(board.File(report)), "") << report;
     }

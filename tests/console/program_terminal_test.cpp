@@ -28,7 +28,7 @@ std::string TerminalOutput(const std::vector<std::string>& environment, bool raw
   ProgramOnATerminal tally(KW_TALLY_PATH, board.path(), environment, rawOutput);
   std::string output = ReadFor(tally.master, "\r\n\r\n\r\n", 10000);
   output += ReadFor(tally.master, "", 300);
-  EXPECT_EQ(WaitWithin(tally.pid, 5000).exit_code, 0);
+  EXPECT_EQ(WaitWithin(tally.pid, 5000).exitCode, 0);
   return output;
 }
 

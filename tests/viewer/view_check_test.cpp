@@ -2,6 +2,8 @@
 // the cursor stands, in the terminal's own colours, and exit code 1.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -62,7 +64,13 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.asAnotherUser && geteuid() != 0) {
-      ADD_FAILURE() << "needs root to make reports of another owner";
+      // Only root can give the reports another owner. Under CI that is a
+      // failure; elsewhere the case is left out, and says so.
+      if (std::getenv("CI") != nullptr) {
+        ADD_FAILURE() << "needs root to make reports of another owner";
+      } else {
+        std::printf("[ SKIPPED  ] %s: needs root to make reports of another owner\n", c.what);
+      }
       continue;
     }
     TempDir board;

@@ -24,10 +24,10 @@ std::vector<std::string> NumberedLines(int first, int last) {
 
 TEST_F(ViewPage, ShowsTheReportAsWrittenWhateverItHolds) {
   WriteReports();
-  const std::string long_line = std::string(254, '.') + "E" + "SKIPPED" + std::string(40, '-');
+  const std::string longLine = std::string(254, '.') + "E" + "SKIPPED" + std::string(40, '-');
   // An 80-character line, a line over 255 characters, code-page-865 letters,
   // control bytes (ESC, bell, tab) and a Ctrl-Z that ends the text.
-  const std::string awkward = Crlf(std::string(79, '=') + "|\n" + long_line + "\n" +
+  const std::string awkward = Crlf(std::string(79, '=') + "|\n" + longLine + "\n" +
                                    "Bl\x86" "b\x91r og \x9B" "l, \x8F\x92\x9D\n" +
                                    "esc \x1B[2J bell \x07 tab \x09 end\n" +
                                    "last line\x1A" "after the end\nMORE\n");
@@ -38,7 +38,7 @@ TEST_F(ViewPage, ShowsTheReportAsWrittenWhateverItHolds) {
     const char* what;
     std::string report;
     ExpectedScreen page;
-    int prompt_row;
+    int promptRow;
   };
   const Case cases[] = {
       {"an empty report", "", PageShowing({}), 2},
@@ -56,7 +56,7 @@ TEST_F(ViewPage, ShowsTheReportAsWrittenWhateverItHolds) {
     SCOPED_TRACE(c.what);
     WriteFile(dir_.File("KW_DNFIL.TXT"), c.report);  // read afresh for each page
     ASSERT_TRUE(Press("f", c.page));
-    EXPECT_TRUE(CursorAt(32, c.prompt_row));
+    EXPECT_TRUE(CursorAt(32, c.promptRow));
     ASSERT_TRUE(Press("Escape", MenuScreenShowing(kStamp)));
   }
 }

@@ -21,8 +21,8 @@ using ViewTerminal = ViewerTest;
 const std::string kNotATerminal = "KW_VIEW: standard input and output must be a terminal";
 
 // Waits until the file has a line in it, as a shell's redirection leaves it.
-std::string WaitForFile(const std::string& path, int bound_ms = 5000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+std::string WaitForFile(const std::string& path, int boundMs = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   for (;;) {
     std::string text = ReadFile(path);
     if (!text.empty() && text.back() == '\n') return text;
@@ -38,8 +38,8 @@ char ProcessState(pid_t pid) {
   return after != std::string::npos && after + 2 < stat.size() ? stat[after + 2] : '?';
 }
 
-bool StateWithin(pid_t pid, char state, int bound_ms = 3000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+bool StateWithin(pid_t pid, char state, int boundMs = 3000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   while (ProcessState(pid) != state) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -29,9 +29,9 @@ pid_t NotedPid(const TempDir& dir) { return static_cast<pid_t>(std::atoi(ReadFil
 bool HasEnded(pid_t pid) {
   std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
   if (stat.empty()) return true;
-  size_t after_name = stat.rfind(')');
-  return after_name != std::string::npos && after_name + 2 < stat.size() &&
-         (stat[after_name + 2] == 'Z' || stat[after_name + 2] == 'X');
+  size_t afterName = stat.rfind(')');
+  return afterName != std::string::npos && afterName + 2 < stat.size() &&
+         (stat[afterName + 2] == 'Z' || stat[afterName + 2] == 'X');
 }
 
 bool EndsWithin(pid_t pid, int bound_ms) {
