@@ -9,20 +9,34 @@
 // On a terminal the DOS screen is drawn in the terminal's top-left 80x25
 // cells; what is written before the first ClearScreen appears where the
 // terminal's cursor stands. Writing in column 80 moves the cursor to the next
-// row at once; moving below row 25 scrolls the screen up one row. When
-// standard output is not a terminal (a file, a pipe, a nightly event) the
-// same text is written without any control sequence: glyphs as UTF-8, line
-// ends as CR LF, the bell as byte 7; clearing and colours write nothing.
+// row at once; moving below row 25 scrolls the screen up one row. Glyphs go
+// out in UTF-8, or, under a locale whose character set is not UTF-8, in that
+// set with line drawing from the terminal's DEC graphics set (output_charset.h).
+// With NO_COLOR set no colour is ever set. When standard output is not a
+// terminal (a file, a pipe, a nightly event), or the terminal is TERM=dumb,
+// the same text is written without any control sequence: glyphs as UTF-8,
+// line ends as CR LF, the bell as byte 7; clearing and colours write nothing.
 //
 // Writes are not tested: a console that went away never stops a run.
-// Ctrl-Break (Ctrl-C) is noticed at the next key read or screen write: waiting
-// keys are thrown away, "^C" and a line end are written, exit code 255. (With
-// the keyboard in raw mode Ctrl-C arrives as a key byte, so it is noticed at
-// the next key read or test.) The terminal is restored on every way out,
-// also on SIGTERM, SIGHUP and SIGQUIT.
+// Ctrl-Break (Ctrl-C) is noticed at the next key read or screen write, or at
+// ConsoleCheckBreak: waiting keys are thrown away, "^C" and a line end are
+// written, exit code 255. (With the keyboard in raw mode Ctrl-C arrives as a
+// key byte, so it is noticed at the next key read, key test or break check.)
+//
+// The terminal is restored on every way out, without ever waiting for it to
+// take the bytes: at exit, and before any signal that ends the program, which
+// then ends by that signal (console_signals.h). A hangup ends a program that
+// reads keys; one that only writes goes on to the end of its run, writing
+// nowhere. Ctrl-Z gives the terminal back before the program stops; when it
+// goes on, the terminal is set up again and the screen painted again from
+// the console's copy of its cells, as after a change of the window's size. A
+// program that reads keys shows, in a window smaller than 80x25, one line
+// asking for that size instead of its screen, until the window is large
+// enough again.
 #ifndef KW_CONSOLE_CONSOLE_H_
 #define KW_CONSOLE_CONSOLE_H_
 
+#include <string>
 #include <string_view>
 
 constexpr int kScreenColumns = 80;
@@ -36,14 +50,22 @@ enum ConsoleColour {
 
 struct ConsoleOptions {
   // The viewer reads keys: the terminal goes into raw mode at start, so that
-  // keys typed while the screen is drawn are not echoed.
+  // keys typed while the screen is drawn are not echoed, and the program is
+  // a full-screen one (a hangup ends it, its window's size is followed).
   bool keyboard = false;
 };
 
 // Starts the console on standard input and output: detects a terminal,
-// installs the Ctrl-Break and restore handlers and registers the restore
-// routine as an exit hook (platform/program_exit.h).
+// installs the signal handlers and registers the restore routine as an exit
+// hook (platform/program_exit.h).
 void ConsoleStart(ConsoleOptions options = {});
+
+// Why standard input and output cannot hold a full-screen program: not a
+// terminal, a terminal that cannot place the cursor, or a window smaller
+// than 80x25. One line of text; empty when they can.
+std::string FullScreenProblem();
+// Writes the line to standard error, apart from the screen.
+void WriteErrorLine(std::string_view text);
 
 void ClearScreen();                  // blanks, cursor to (1,1)
 void GotoXY(int column, int row);    // from (1,1); outside the screen: ignored
@@ -53,6 +75,12 @@ void WriteChar(unsigned char c);
 void WriteLineEnd();                 // CR LF
 void WriteLine(std::string_view text = {});  // text, then CR LF
 void ConsoleFlush();                 // sends what is buffered
+
+// Ends the program as Ctrl-Break does when one is waiting (a SIGINT, or a
+// Ctrl-C typed on the keyboard of a program that reads keys); otherwise
+// returns at once. For long work that writes nothing to the screen, and for
+// waits that a signal interrupts. Other keys typed stay waiting.
+void ConsoleCheckBreak();
 
 // The keyboard. A key without a character (function, cursor and editing
 // keys, Alt with a letter or digit) comes as a zero character from one

@@ -56,10 +56,10 @@ void AppendGlyphUtf8(unsigned char byte, std::string* out) {
   }
 }
 
-int Cp865FromUnicode(char32_t code_point) {
-  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<int>(code_point);
+int Cp865FromUnicode(char32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
   for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == code_point) return 0x80 + i;
+    if (kUpperHalf[i] == codePoint) return 0x80 + i;
   }
   return -1;
 }

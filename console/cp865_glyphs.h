@@ -15,6 +15,6 @@ void AppendGlyphUtf8(unsigned char byte, std::string* out);
 
 // The byte of code page 865 whose glyph is the code point, for the printable
 // characters (0x20-0x7E and 0x80-0xFF); -1 when there is none.
-int Cp865FromUnicode(char32_t code_point);
+int Cp865FromUnicode(char32_t codePoint);
 
 #endif  // KW_CONSOLE_CP865_GLYPHS_H_

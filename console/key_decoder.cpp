@@ -16,6 +16,7 @@ constexpr size_t kMaxParameters = 16;
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool IsUtf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
 
 // DOS scan codes of Alt with a key of the main block, by the key's ASCII
 // character (either case of a letter); 0 where DOS has none.
@@ -49,8 +50,8 @@ constexpr std::array<unsigned char, 128> MakeAltScanCodes() {
 constexpr std::array<unsigned char, 128> kAltScanCodes = MakeAltScanCodes();
 
 // The cursor and function keys that CSI and SS3 share by their final byte.
-unsigned char ScanForFinal(unsigned char final_byte) {
-  switch (final_byte) {
+unsigned char ScanForFinal(unsigned char finalByte) {
+  switch (finalByte) {
     case 'A': return kScanUp;
     case 'B': return kScanDown;
     case 'C': return kScanRight;
@@ -91,9 +92,9 @@ unsigned char ScanForNumber(int n) {
 }
 
 // The keypad in application mode sends SS3 forms of its characters.
-unsigned char KeypadCharacter(unsigned char final_byte) {
-  if (final_byte >= 'p' && final_byte <= 'y') return static_cast<unsigned char>('0' + final_byte - 'p');
-  switch (final_byte) {
+unsigned char KeypadCharacter(unsigned char finalByte) {
+  if (finalByte >= 'p' && finalByte <= 'y') return static_cast<unsigned char>('0' + finalByte - 'p');
+  switch (finalByte) {
     case 'M': return '\r';
     case 'j': return '*';
     case 'k': return '+';
@@ -147,7 +148,7 @@ void KeyDecoder::TimeoutExpired() {
       Character(kEscByte);
       break;
     case State::kCsi:  // ESC [ alone is Alt-[
-      if (parameters_.empty() && !unknown_sequence_) Extended(kAltScanCodes['[']);
+      if (parameters_.empty() && !unknownSequence_) Extended(kAltScanCodes['[']);
       break;
     case State::kSs3:  // ESC O alone is Alt-O
       if (parameters_.empty()) Extended(kAltScanCodes['O']);
@@ -165,8 +166,8 @@ Key KeyDecoder::TakeKey() {
 }
 
 bool KeyDecoder::TakeCtrlBreak() {
-  bool seen = ctrl_break_;
-  ctrl_break_ = false;
+  bool seen = ctrlBreak_;
+  ctrlBreak_ = false;
   return seen;
 }
 
@@ -179,25 +180,30 @@ void KeyDecoder::Ground(unsigned char byte) {
   if (byte == kEscByte) {
     state_ = State::kEsc;
   } else if (byte == kCtrlC) {
-    ctrl_break_ = true;
+    ctrlBreak_ = true;
   } else if (byte == 0) {
     Extended(kScanCtrlAt);  // a lone zero would be taken for a key prefix
   } else if (byte == kDelete) {
     Character(kBackspace);  // what the Backspace key sends on most terminals
   } else if (byte < 0x80) {
     Character(byte);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    utf8_minimum_ = byte >= 0xF0 ? 0x10000 : byte >= 0xE0 ? 0x800 : 0x80;
-    code_point_ = byte & (0x3F >> utf8_left_);
-    state_ = State::kUtf8;
+  } else if (IsUtf8Lead(byte)) {
+    BeginUtf8(byte);
   }
   // Other bytes of 0x80 and above begin no character: dropped.
 }
 
+void KeyDecoder::BeginUtf8(unsigned char lead) {
+  utf8Left_ = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  utf8Minimum_ = lead >= 0xF0 ? 0x10000 : lead >= 0xE0 ? 0x800 : 0x80;
+  codePoint_ = lead & (0x3F >> utf8Left_);
+  dropCharacter_ = false;
+  state_ = State::kUtf8;
+}
+
 void KeyDecoder::AfterEsc(unsigned char byte) {
   parameters_.clear();
-  unknown_sequence_ = false;
+  unknownSequence_ = false;
   if (byte == '[') {
     state_ = State::kCsi;
   } else if (byte == 'O') {
@@ -209,10 +215,18 @@ void KeyDecoder::AfterEsc(unsigned char byte) {
     // DOS has no code for gives no key.
     if (kAltScanCodes[byte] != 0) Extended(kAltScanCodes[byte]);
     state_ = State::kGround;
-  } else {
-    Character(kEscByte);
+  } else if (byte == kCtrlC) {
+    ctrlBreak_ = true;  // Ctrl-C is Ctrl-Break, with Alt too
     state_ = State::kGround;
-    Ground(byte);
+  } else if (IsUtf8Lead(byte)) {
+    // Alt with a letter outside ASCII (Alt-ø): the character is read whole
+    // and gives no key.
+    BeginUtf8(byte);
+    dropCharacter_ = true;
+  } else {
+    // Alt with a control key (Alt-Backspace, Alt-Enter, Alt-Tab) or a byte
+    // that begins nothing: no key. Only a lone ESC is the Esc key.
+    state_ = State::kGround;
   }
 }
 
@@ -229,15 +243,15 @@ void KeyDecoder::AfterEscEsc(unsigned char byte) {
 }
 
 void KeyDecoder::InCsi(unsigned char byte) {
-  if (byte == '[' && parameters_.empty() && !unknown_sequence_) {
+  if (byte == '[' && parameters_.empty() && !unknownSequence_) {
     state_ = State::kLinuxFunction;
-  } else if (IsParameterByte(byte) && !unknown_sequence_ && parameters_.size() < kMaxParameters) {
+  } else if (IsParameterByte(byte) && !unknownSequence_ && parameters_.size() < kMaxParameters) {
     parameters_.push_back(static_cast<char>(byte));
   } else if (IsParameterByte(byte) || IsIntermediateByte(byte)) {
-    unknown_sequence_ = true;  // no key sends these: read on to the end, then drop
+    unknownSequence_ = true;  // no key sends these: read on to the end, then drop
   } else if (IsFinalByte(byte)) {
     state_ = State::kGround;
-    if (!unknown_sequence_) DispatchCsi(byte);
+    if (!unknownSequence_) DispatchCsi(byte);
   } else {
     Abandon(byte);
   }
@@ -272,11 +286,11 @@ void KeyDecoder::InUtf8(unsigned char byte) {
     Abandon(byte);
     return;
   }
-  code_point_ = (code_point_ << 6) | (byte & 0x3F);
-  if (--utf8_left_ > 0) return;
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  if (--utf8Left_ > 0) return;
   state_ = State::kGround;
-  if (code_point_ < utf8_minimum_) return;  // an over-long form
-  int c = Cp865FromUnicode(code_point_);
+  if (dropCharacter_ || codePoint_ < utf8Minimum_) return;  // with Alt, or an over-long form
+  int c = Cp865FromUnicode(codePoint_);
   if (c >= 0) Character(static_cast<unsigned char>(c));
 }
 
@@ -285,24 +299,24 @@ void KeyDecoder::Abandon(unsigned char byte) {
   Ground(byte);
 }
 
-void KeyDecoder::DispatchCsi(unsigned char final_byte) {
+void KeyDecoder::DispatchCsi(unsigned char finalByte) {
   int n = FirstNumber(parameters_);
   if (!parameters_.empty() && n < 0) return;
   unsigned char scan = 0;
-  if (final_byte == '~' || final_byte == '^' || final_byte == '@') {
+  if (finalByte == '~' || finalByte == '^' || finalByte == '@') {
     scan = ScanForNumber(n);
-  } else if (final_byte == 'Z') {
+  } else if (finalByte == 'Z') {
     scan = kScanShiftTab;
   } else {
-    scan = ScanForFinal(final_byte);
+    scan = ScanForFinal(finalByte);
   }
   if (scan != 0) Extended(scan);
 }
 
-void KeyDecoder::DispatchSs3(unsigned char final_byte) {
-  if (unsigned char scan = ScanForFinal(final_byte)) {
+void KeyDecoder::DispatchSs3(unsigned char finalByte) {
+  if (unsigned char scan = ScanForFinal(finalByte)) {
     Extended(scan);
-  } else if (unsigned char c = KeypadCharacter(final_byte)) {
+  } else if (unsigned char c = KeypadCharacter(finalByte)) {
     Character(c);
   }
 }

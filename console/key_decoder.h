@@ -8,7 +8,9 @@
 // screen give one key each; modified forms (Shift, Ctrl, Alt: ESC [ 1 ; 5 A,
 // ESC [ 15 ; 2 ~) give the same key as the plain one. Unknown sequences are
 // swallowed whole. Byte 3 (Ctrl-C) is Ctrl-Break, never a key. UTF-8 text
-// gives the code-page-865 character, where the page has one.
+// gives the code-page-865 character, where the page has one. Only a lone ESC
+// is the Esc key: ESC followed by a control byte, DEL or a character outside
+// ASCII (Alt-Backspace, Alt-Enter, Alt-ø) gives no key at all.
 #ifndef KW_CONSOLE_KEY_DECODER_H_
 #define KW_CONSOLE_KEY_DECODER_H_
 
@@ -60,21 +62,23 @@ class KeyDecoder {
   void InLinuxFunction(unsigned char byte);
   void InSs3(unsigned char byte);
   void InUtf8(unsigned char byte);
+  void BeginUtf8(unsigned char lead);
   // A byte that cannot go on the sequence: drop the sequence and start anew.
   void Abandon(unsigned char byte);
 
-  void DispatchCsi(unsigned char final_byte);
-  void DispatchSs3(unsigned char final_byte);
+  void DispatchCsi(unsigned char finalByte);
+  void DispatchSs3(unsigned char finalByte);
   void Character(unsigned char c) { keys_.push_back({c, 0}); }
   void Extended(unsigned char scan) { keys_.push_back({0, scan}); }
 
   State state_ = State::kGround;
   std::string parameters_;  // of the CSI or SS3 sequence being read
-  bool unknown_sequence_ = false;  // names no key: read to its end, then dropped
-  char32_t code_point_ = 0;
-  int utf8_left_ = 0;
-  char32_t utf8_minimum_ = 0;
-  bool ctrl_break_ = false;
+  bool unknownSequence_ = false;  // names no key: read to its end, then dropped
+  char32_t codePoint_ = 0;
+  int utf8Left_ = 0;
+  char32_t utf8Minimum_ = 0;
+  bool dropCharacter_ = false;  // the character being read came with Alt
+  bool ctrlBreak_ = false;
   std::deque<Key> keys_;
 };
 

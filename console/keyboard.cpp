@@ -1,19 +1,13 @@
-// Reading keys from a terminal or a pipe without hanging or spinning.
+// Reading keys from the key source without hanging or spinning.
 #include "console/keyboard.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include "console/break_signal.h"
+#include "console/key_source.h"
 
 namespace {
 
 // Long enough for the rest of a sequence to arrive over a slow link, short
 // enough that a lone Esc feels immediate.
 constexpr int kEscTimeoutMs = 50;
-constexpr int kWaitForever = -1;
 
 }  // namespace
 
@@ -29,16 +23,19 @@ KeyboardEvent Keyboard::Fill(bool wait) {
     bool pending = decoder_.Pending();
     if (!wait && looked && !pending) return KeyboardEvent::kNone;
     looked = true;
-    switch (ReadSome(pending ? kEscTimeoutMs : wait ? kWaitForever : 0)) {
-      case ReadResult::kRead:
+    char buffer[256];
+    size_t got = 0;
+    switch (ReadKeyBytes(pending ? kEscTimeoutMs : wait ? kWaitForever : 0, buffer, sizeof buffer, &got)) {
+      case KeyRead::kRead:
+        decoder_.Feed(std::string_view(buffer, got));
         if (decoder_.TakeCtrlBreak()) return KeyboardEvent::kCtrlBreak;
         break;
-      case ReadResult::kNothing:
+      case KeyRead::kNothing:
         if (pending) decoder_.TimeoutExpired();
         break;
-      case ReadResult::kInterrupted:
+      case KeyRead::kInterrupted:
         return KeyboardEvent::kNone;
-      case ReadResult::kEnded:
+      case KeyRead::kEnded:
         ended_ = true;
         break;
     }
@@ -47,13 +44,13 @@ KeyboardEvent Keyboard::Fill(bool wait) {
 }
 
 unsigned char Keyboard::TakeByte() {
-  if (has_scan_) {
-    has_scan_ = false;
+  if (hasScan_) {
+    hasScan_ = false;
     return scan_;
   }
   Key key = decoder_.TakeKey();
   if (key.character == 0) {
-    has_scan_ = true;
+    hasScan_ = true;
     scan_ = key.scan;
   }
   return key.character;
@@ -61,27 +58,6 @@ unsigned char Keyboard::TakeByte() {
 
 void Keyboard::Discard() {
   decoder_.Reset();
-  has_scan_ = false;
-  if (isatty(fd_)) tcflush(fd_, TCIFLUSH);
-}
-
-Keyboard::ReadResult Keyboard::ReadSome(int timeout_ms) {
-  struct pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-  int ready = poll(p, wake_fd_ >= 0 ? 2 : 1, timeout_ms);
-  if (ready < 0) return errno == EINTR ? ReadResult::kInterrupted : ReadResult::kEnded;
-  if (ready == 0) return ReadResult::kNothing;
-  if (wake_fd_ >= 0 && (p[1].revents & POLLIN)) {
-    DrainBreakWakeFd();
-    return ReadResult::kInterrupted;
-  }
-  if (p[0].revents & POLLNVAL) return ReadResult::kEnded;
-  char buffer[256];
-  ssize_t n = read(fd_, buffer, sizeof buffer);
-  if (n > 0) {
-    decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
-    return ReadResult::kRead;
-  }
-  if (n < 0 && errno == EINTR) return ReadResult::kInterrupted;
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadResult::kNothing;
-  return ReadResult::kEnded;  // 0: end of file; EIO: the terminal hung up
+  hasScan_ = false;
+  DiscardTypedKeys();
 }

@@ -1,7 +1,7 @@
-// The keyboard on a file descriptor (standard input): bytes read with poll()
-// and a short wait to tell a lone Esc from the start of a sequence, decoded
-// into DOS keys, handed out one byte at a time as a DOS program reads them
-// (a key without a character as 0, then its scan code).
+// The keyboard: bytes from the key source, with a short wait to tell a lone
+// Esc from the start of a sequence, decoded into DOS keys and handed out one
+// byte at a time as a DOS program reads them (a key without a character as
+// 0, then its scan code).
 #ifndef KW_CONSOLE_KEYBOARD_H_
 #define KW_CONSOLE_KEYBOARD_H_
 
@@ -15,26 +15,17 @@ enum class KeyboardEvent {
 
 class Keyboard {
  public:
-  explicit Keyboard(int fd) : fd_(fd) {}
-  // A descriptor that turns readable to end a wait early (a signal came).
-  void set_wake_fd(int fd) { wake_fd_ = fd; }
-
   // Reads what has arrived; with wait set, waits until there is a key (or a
   // Ctrl-Break, the end of input or a signal).
   KeyboardEvent Fill(bool wait);
-  bool HasKey() const { return has_scan_ || decoder_.HasKey(); }
+  bool HasKey() const { return hasScan_ || decoder_.HasKey(); }
   unsigned char TakeByte();  // only when HasKey()
   // Throws away every waiting key, also those still in the terminal.
   void Discard();
 
  private:
-  enum class ReadResult { kRead, kNothing, kInterrupted, kEnded };
-  ReadResult ReadSome(int timeout_ms);
-
-  int fd_;
-  int wake_fd_ = -1;
   KeyDecoder decoder_;
-  bool has_scan_ = false;
+  bool hasScan_ = false;
   unsigned char scan_ = 0;
   bool ended_ = false;
 };

@@ -19,6 +19,10 @@ constexpr unsigned char kCarriageReturn = 13;
 // ANSI colour numbers; the bright forms 8-15 take the 90-97 codes.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Below the colours and the terminal's own (-1): the terminal's colour is
+// not known, so the next one is always sent.
+constexpr int kUnknownColour = -2;
+
 void AppendNumber(int value, std::string* out) {
   if (value >= 10) AppendNumber(value / 10, out);
   out->push_back(static_cast<char>('0' + value % 10));
@@ -35,16 +39,23 @@ void AppendCursorPosition(int column, int row, std::string* out) {
 
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(RenderMode mode, int terminal_rows)
-    : mode_(mode), terminal_rows_(terminal_rows) {}
+ScreenRenderer::ScreenRenderer(RenderMode mode, int terminalRows)
+    : ScreenRenderer(mode, RenderOptions{.terminalRows = terminalRows}) {}
+
+ScreenRenderer::ScreenRenderer(RenderMode mode, const RenderOptions& options)
+    : mode_(mode),
+      terminalRows_(options.terminalRows),
+      charset_(mode == RenderMode::kPlain ? OutputCharset::kUtf8 : options.charset),
+      colours_(options.colours) {}
 
 void ScreenRenderer::ClearScreen() {
   if (mode_ == RenderMode::kPlain) return;
   TakeScreen();
   out_ += "\x1b[H\x1b[2J";
+  model_.Clear();
   column_ = 1;
   row_ = 1;
-  cursor_moved_ = false;
+  cursorMoved_ = false;
 }
 
 void ScreenRenderer::GotoXY(int column, int row) {
@@ -53,18 +64,26 @@ void ScreenRenderer::GotoXY(int column, int row) {
   TakeScreen();
   column_ = column;
   row_ = row;
-  cursor_moved_ = true;
+  cursorMoved_ = true;
 }
 
 void ScreenRenderer::SetColour(int colour) {
   if (mode_ == RenderMode::kPlain) return;
-  colour &= 0x0F;  // as DOS: the low four bits are the foreground
-  if (colour == colour_) return;
-  colour_ = colour;
+  colour_ = colour & 0x0F;  // as DOS: the low four bits are the foreground
+  if (colour_ != sentColour_) AppendColour(colour_);
+}
+
+void ScreenRenderer::AppendColour(int colour) {
+  if (!colours_) return;
   out_.push_back(kEsc);
   out_.push_back('[');
-  AppendNumber(kAnsiColour[colour & 7] + (colour < 8 ? 30 : 90), &out_);
+  if (colour < 0) {
+    out_ += "39";  // the terminal's own colour
+  } else {
+    AppendNumber(kAnsiColour[colour & 7] + (colour < 8 ? 30 : 90), &out_);
+  }
   out_.push_back('m');
+  sentColour_ = colour;
 }
 
 void ScreenRenderer::WriteText(std::string_view text) {
@@ -77,17 +96,72 @@ void ScreenRenderer::WriteLineEnd() {
 }
 
 void ScreenRenderer::SyncCursor() {
-  if (!positioned_ || !cursor_moved_) return;
+  PositionCursor();
+  ShiftToNormalSet();
+}
+
+void ScreenRenderer::PositionCursor() {
+  if (!positioned_ || !cursorMoved_) return;
   AppendCursorPosition(column_, row_, &out_);
-  cursor_moved_ = false;
+  cursorMoved_ = false;
+}
+
+void ScreenRenderer::ShiftToNormalSet() {
+  if (!lineDrawingSet_) return;
+  out_ += "\x1b(B";
+  lineDrawingSet_ = false;
+}
+
+void ScreenRenderer::Repaint() {
+  if (mode_ == RenderMode::kPlain || !positioned_) return;
+  if (terminalRows_ > kScreenRows) {
+    out_ += "\x1b[1;25r";
+    scrollRegionSet_ = true;
+  } else if (scrollRegionSet_) {
+    out_ += "\x1b[r";  // the window is no taller than the screen now
+    scrollRegionSet_ = false;
+  }
+  out_ += "\x1b[H\x1b[2J";
+  // The terminal's colour is not known: a restore may have reset it since.
+  sentColour_ = kUnknownColour;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    int last = model_.LastUsedColumn(row);
+    if (last == 0) continue;
+    AppendCursorPosition(1, row, &out_);
+    for (int column = 1; column <= last; ++column) {
+      const ModelCell& cell = model_.At(column, row);
+      // A blank shows no foreground: its colour need not be set.
+      if (cell.glyph != ' ' && cell.colour != sentColour_) AppendColour(cell.colour);
+      AppendGlyph(cell.glyph);
+    }
+  }
+  ShiftToNormalSet();
+  if (colour_ != sentColour_) AppendColour(colour_);
+  AppendCursorPosition(column_, row_, &out_);
+  cursorMoved_ = false;
+}
+
+void ScreenRenderer::ShowSizeRequest(int columns, int rows) {
+  if (mode_ == RenderMode::kPlain) return;
+  ShiftToNormalSet();
+  if (scrollRegionSet_) out_ += "\x1b[r";
+  scrollRegionSet_ = false;
+  if (sentColour_ >= 0 && colours_) out_ += "\x1b[0m";
+  sentColour_ = -1;
+  out_ += "\x1b[H\x1b[2J";
+  out_ += "Please make this window at least 80x25 (it is " + std::to_string(columns) + "x" +
+          std::to_string(rows) + ").";
+  cursorMoved_ = true;  // the terminal's cursor is no longer the DOS one
 }
 
 std::string ScreenRenderer::RestoreSequence() const {
   if (mode_ == RenderMode::kPlain) return {};
   std::string restore;
+  // A signal may come in the middle of line drawing.
+  if (charset_ != OutputCharset::kUtf8) restore += "\x1b(B";
   // Resetting the scroll region homes the cursor: save and restore it around.
-  if (scroll_region_set_) restore += "\x1b" "7\x1b[r\x1b" "8";
-  if (colour_ >= 0) restore += "\x1b[0m";
+  if (scrollRegionSet_) restore += "\x1b" "7\x1b[r\x1b" "8";
+  if (sentColour_ >= 0 && colours_) restore += "\x1b[0m";
   restore += "\x1b[?25h";
   return restore;
 }
@@ -104,16 +178,32 @@ void ScreenRenderer::PutByte(unsigned char byte) {
 
 void ScreenRenderer::PutGlyph(unsigned char byte) {
   if (!positioned_) {
+    AppendGlyph(byte);
+    return;
+  }
+  PositionCursor();
+  model_.Put(column_, row_, byte, colour_);
+  AppendGlyph(byte);
+  if (++column_ > kScreenColumns) {
+    column_ = 1;
+    cursorMoved_ = true;
+    LineFeed();
+  }
+}
+
+void ScreenRenderer::AppendGlyph(unsigned char byte) {
+  if (charset_ == OutputCharset::kUtf8) {
     AppendGlyphUtf8(byte, &out_);
     return;
   }
-  SyncCursor();
-  AppendGlyphUtf8(byte, &out_);
-  if (++column_ > kScreenColumns) {
-    column_ = 1;
-    cursor_moved_ = true;
-    LineFeed();
+  NarrowGlyph glyph = NarrowGlyphFor(byte, charset_);
+  if (glyph.lineDrawing && !lineDrawingSet_) {
+    out_ += "\x1b(0";
+    lineDrawingSet_ = true;
+  } else if (!glyph.lineDrawing) {
+    ShiftToNormalSet();
   }
+  out_.push_back(glyph.byte);
 }
 
 void ScreenRenderer::Backspace() {
@@ -121,7 +211,7 @@ void ScreenRenderer::Backspace() {
     out_.push_back('\b');
   } else if (column_ > 1) {
     --column_;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
   }
 }
 
@@ -130,7 +220,7 @@ void ScreenRenderer::CarriageReturn() {
     out_.push_back('\r');
   } else {
     column_ = 1;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
   }
 }
 
@@ -143,7 +233,7 @@ void ScreenRenderer::LineFeed() {
     out_ += "\x1b" "D";
   } else if (row_ < kScreenRows) {
     ++row_;
-    cursor_moved_ = true;
+    cursorMoved_ = true;
   } else {
     ScrollUp();
   }
@@ -152,15 +242,16 @@ void ScreenRenderer::LineFeed() {
 void ScreenRenderer::ScrollUp() {
   AppendCursorPosition(1, kScreenRows, &out_);
   out_ += "\x1b" "D";
-  cursor_moved_ = column_ != 1;
+  model_.ScrollUp();
+  cursorMoved_ = column_ != 1;
 }
 
 void ScreenRenderer::TakeScreen() {
   if (positioned_) return;
   positioned_ = true;
-  if (terminal_rows_ > kScreenRows) {
+  if (terminalRows_ > kScreenRows) {
     out_ += "\x1b[1;25r";  // homes the cursor
-    scroll_region_set_ = true;
-    cursor_moved_ = true;
+    scrollRegionSet_ = true;
+    cursorMoved_ = true;
   }
 }

@@ -25,10 +25,11 @@ class DosFile {
     kOwnersOnly  // only a link made by this user or by the owner of the
                  // directory that holds it; any other counts as missing
   };
-  // How an open for reading meets a FIFO that nobody writes yet.
+  // How an open for reading, and its reads, meet a FIFO or a device.
   enum class Wait {
-    kForWriter,  // waits, until Ctrl-Break
-    kNever       // opens at once; with no writer the file is empty
+    kForWriter,  // waits for a writer and for its bytes, until Ctrl-Break
+    kNever       // never waits: a FIFO without a writer opens at once and is
+                 // empty, and a read that finds nothing yet fails
   };
 
   DosFile() = default;

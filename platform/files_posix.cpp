@@ -174,7 +174,6 @@ int HostOpen(const std::string& path, DosFile::Access access, DosFile::Links lin
   if (wait == DosFile::Wait::kNever) flags |= O_NONBLOCK;
   int fd = links == DosFile::Links::kOwnersOnly ? OpenThroughOwnLinks(path, flags) : OpenBreakable(path, flags);
   if (fd < 0) return -1;
-  if (wait == DosFile::Wait::kNever) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FaultNoteOpened(fd, path);
   return fd;
 }

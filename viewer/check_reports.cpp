@@ -24,11 +24,16 @@ bool AllReportsExist() {
   return true;
 }
 
-// Opening with write access is what makes a read-only upload report fail the
-// check. Nothing is read from the file or written to it.
+// The upload report's read-only attribute (its owner's write bit) fails the
+// check, as DOS refuses such a file to a program that opens it for writing.
+// The file itself is opened for reading only, so a report that the user may
+// read but not write (one that root's nightly run made) is shown. Nothing is
+// read from it; only its time is taken.
 bool TakeAnalysisStamp(AnalysisStamp* stamp) {
+  if (IsReadOnly(kUploadReportName)) return false;
   DosFile file;
-  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kReadWrite)) return false;
+  // Not waiting: a FIFO in its place must not hold the viewer up.
+  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kRead, DosFile::Links::kFollow, DosFile::Wait::kNever)) return false;
   // Should the query fail, the stamp shows DOS's zero file time (1980,
   // month and day 0) rather than a year the field cannot show.
   FileTime time{.year = 1980};

@@ -9,7 +9,7 @@
 using AnalysisStamp = ShortString<15>;
 
 // Returns the analysis stamp when all three reports are present and
-// "KW_UP10.TXT" opens for reading and writing. Otherwise writes the error
+// "KW_UP10.TXT" is not read-only and opens for reading. Otherwise writes the error
 // lines where the cursor stands and ends the program with exit code 1.
 AnalysisStamp CheckReports();
 

@@ -8,6 +8,6 @@
 // Shows the report of that name from the current directory in cyan, then
 // waits for any key. A report that cannot be read gives an error line on the
 // page; the program goes on.
-void ShowReport(const ShortString<255>& report_name);
+void ShowReport(const ShortString<255>& reportName);
 
 #endif  // KW_VIEWER_SHOW_REPORT_H_

@@ -59,7 +59,17 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       {"Alt letters", "\x1b" "a\x1b" "A\x1bz\x1bq\x1bm", Ext(0x1E) + Ext(0x1E) + Ext(0x2C) + Ext(0x10) + Ext(0x32)},
       {"Alt digits", "\x1b" "1\x1b" "0\x1b=", Ext(0x78) + Ext(0x81) + Ext(0x83)},
       {"lone Esc", "\x1b", "\x1b"},
-      {"Esc, then a control byte", "\x1b\r", "\x1b\r"},
+      // Alt with a control key or a letter outside ASCII has no DOS code:
+      // no key, and above all not Esc.
+      {"Alt-Backspace (DEL)", "\x1b\x7f", ""},
+      {"Alt-Backspace (BS)", "\x1b\b", ""},
+      {"Alt-Enter", "\x1b\r", ""},
+      {"Alt-Tab", "\x1b\t", ""},
+      {"Alt with another control byte", "\x1b\x01\x1b\x1a\x1b\n\x1b" + std::string(1, '\0'), ""},
+      {"Alt-ø, Alt-Æ and Alt-€", "\x1b\xc3\xb8\x1b\xc3\x86\x1b\xe2\x82\xac", ""},
+      {"Alt with a byte that begins nothing", "\x1b\x80\x1b\xff", ""},
+      {"the key after an Alt combination is its own", "\x1b\x7f" "f\x1b\xc3\xb8" "d", "fd"},
+      {"Esc after an Alt combination is Esc", "\x1b\r\x1b", "\x1b"},
       {"two lone Escs", "\x1b\x1b", "\x1b\x1b"},
       {"Alt-[ and Alt-O alone", "\x1b[", Ext(0x1A)},
       {"Alt-O alone", "\x1bO", Ext(0x18)},
@@ -78,7 +88,8 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
-  const std::string sequences[] = {"\x1b[D", "\x1bOP", "\x1b[21~", "\x1b[1;5A", "\x1b[[B", "\xc3\xb8"};
+  const std::string sequences[] = {"\x1b[D", "\x1bOP", "\x1b[21~", "\x1b[1;5A", "\x1b[[B", "\xc3\xb8",
+                                   "\x1b" "a"};
   for (const std::string& s : sequences) {
     for (size_t cut = 1; cut < s.size(); ++cut) {
       KeyDecoder decoder;
@@ -89,6 +100,20 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
       EXPECT_FALSE(decoder.Pending());
       EXPECT_EQ(Drain(&decoder), Decode(s));
       EXPECT_EQ(Decode(s).size(), s[0] == '\x1b' ? 2u : 1u);
+    }
+  }
+}
+
+TEST(KeyDecoder, AnAltCombinationWithoutACodeSplitAcrossReadsGivesNoKey) {
+  const std::string combinations[] = {"\x1b\x7f", "\x1b\r", "\x1b\t", "\x1b\xc3\xb8", "\x1b\xe2\x82\xac"};
+  for (const std::string& s : combinations) {
+    for (size_t cut = 1; cut < s.size(); ++cut) {
+      KeyDecoder decoder;
+      decoder.Feed(s.substr(0, cut));
+      EXPECT_TRUE(decoder.Pending());
+      decoder.Feed(s.substr(cut));
+      EXPECT_FALSE(decoder.Pending()) << "cut " << cut;
+      EXPECT_EQ(Drain(&decoder), "") << "cut " << cut;
     }
   }
 }
@@ -114,6 +139,10 @@ TEST(KeyDecoder, CtrlCIsCtrlBreakNotAKey) {
   decoder.Feed("\x1b[1\x03");  // also in the middle of a sequence
   EXPECT_TRUE(decoder.TakeCtrlBreak());
   EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("\x1b\x03");  // and with Alt held
+  EXPECT_TRUE(decoder.TakeCtrlBreak());
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 }  // namespace

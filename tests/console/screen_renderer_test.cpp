@@ -66,7 +66,7 @@ TEST(PlainRendering, TextIsItsGlyphsWithLineEndsAndBell) {
   r.WriteLineEnd();
   r.WriteText(std::string("a\x1b[2J\tb\x01\x7f\x9b\x00z", 12));
   r.WriteText("\b\r\n");
-  EXPECT_EQ(*r.pending(),
+  EXPECT_EQ(*r.Pending(),
             "ver. 0ß03\r\n"
             "ERROR :  File X not found !\a\r\n"
             "a←[2J○b☺⌂ø z\b\r\n");
@@ -75,12 +75,12 @@ TEST(PlainRendering, TextIsItsGlyphsWithLineEndsAndBell) {
 TEST(PlainRendering, NeverWrapsNorWritesAnEscape) {
   ScreenRenderer r(RenderMode::kPlain);
   r.WriteText(std::string(100, 'x'));
-  EXPECT_EQ(*r.pending(), std::string(100, 'x'));
-  r.pending()->clear();
+  EXPECT_EQ(*r.Pending(), std::string(100, 'x'));
+  r.Pending()->clear();
   r.ClearScreen();
   r.WriteText(AllBytes());
   r.SyncCursor();
-  EXPECT_EQ(r.pending()->find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.Pending()->find('\x1b'), std::string::npos);
   EXPECT_EQ(r.RestoreSequence(), "");
 }
 
@@ -89,34 +89,34 @@ TEST(TerminalRendering, BeforeTheFirstClearTextFlowsAtTheTerminalsCursor) {
   r.WriteText("ERROR :  F\xE1");
   r.WriteLineEnd();
   r.SyncCursor();
-  EXPECT_EQ(*r.pending(), "ERROR :  Fß\r\x1b" "D");
-  EXPECT_FALSE(r.positioned());
+  EXPECT_EQ(*r.Pending(), "ERROR :  Fß\r\x1b" "D");
+  EXPECT_FALSE(r.Positioned());
 }
 
 TEST(TerminalRendering, ClearHomesAndLimitsScrollingOnATallTerminal) {
   ScreenRenderer exact(RenderMode::kTerminal, 25);
   exact.ClearScreen();
-  EXPECT_EQ(*exact.pending(), "\x1b[H\x1b[2J");
+  EXPECT_EQ(*exact.Pending(), "\x1b[H\x1b[2J");
   EXPECT_EQ(exact.RestoreSequence(), "\x1b[?25h");
 
   ScreenRenderer tall(RenderMode::kTerminal, 50);
   tall.ClearScreen();
   tall.SetColour(2);
-  EXPECT_EQ(*tall.pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[32m");
+  EXPECT_EQ(*tall.Pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[32m");
   EXPECT_EQ(tall.RestoreSequence(), "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?25h");
 }
 
 TEST(TerminalRendering, WritingInColumn80MovesToTheNextRowAtOnce) {
   ScreenRenderer r(RenderMode::kTerminal, 25);
   r.ClearScreen();
-  r.pending()->clear();
+  r.Pending()->clear();
   r.WriteText(std::string(80, 'x'));
-  EXPECT_EQ(r.column(), 1);
-  EXPECT_EQ(r.row(), 2);
+  EXPECT_EQ(r.Column(), 1);
+  EXPECT_EQ(r.Row(), 2);
   r.WriteLineEnd();  // an 80-character line leaves an empty row
   r.WriteText("y");
-  EXPECT_EQ(*r.pending(), std::string(80, 'x') + "\x1b[3;1Hy");
-  EXPECT_EQ(r.row(), 3);
+  EXPECT_EQ(*r.Pending(), std::string(80, 'x') + "\x1b[3;1Hy");
+  EXPECT_EQ(r.Row(), 3);
 }
 
 TEST(TerminalRendering, TheFrameCornerOnRow22DoesNotScroll) {
@@ -124,26 +124,26 @@ TEST(TerminalRendering, TheFrameCornerOnRow22DoesNotScroll) {
   r.ClearScreen();
   r.GotoXY(80, 22);
   r.WriteText("\xD9");
-  EXPECT_EQ(r.column(), 1);
-  EXPECT_EQ(r.row(), 23);
-  EXPECT_EQ(r.pending()->find("\x1b" "D"), std::string::npos);
+  EXPECT_EQ(r.Column(), 1);
+  EXPECT_EQ(r.Row(), 23);
+  EXPECT_EQ(r.Pending()->find("\x1b" "D"), std::string::npos);
 }
 
 TEST(TerminalRendering, MovingBelowRow25ScrollsOneRow) {
   ScreenRenderer r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.GotoXY(1, 25);
-  r.pending()->clear();
+  r.Pending()->clear();
   r.WriteText("last");
   r.WriteLineEnd();
   r.WriteText("next");
-  EXPECT_EQ(*r.pending(), "\x1b[25;1Hlast\x1b[25;1H\x1b" "Dnext");
-  EXPECT_EQ(r.row(), 25);
+  EXPECT_EQ(*r.Pending(), "\x1b[25;1Hlast\x1b[25;1H\x1b" "Dnext");
+  EXPECT_EQ(r.Row(), 25);
 
   r.GotoXY(80, 25);  // the bottom-right cell scrolls too
   r.WriteText("z");
-  EXPECT_EQ(r.row(), 25);
-  EXPECT_EQ(r.column(), 1);
+  EXPECT_EQ(r.Row(), 25);
+  EXPECT_EQ(r.Column(), 1);
 }
 
 TEST(TerminalRendering, CursorMovesFollowDosRules) {
@@ -151,17 +151,17 @@ TEST(TerminalRendering, CursorMovesFollowDosRules) {
   r.ClearScreen();
   r.GotoXY(5, 3);
   r.WriteText("\n");  // LF keeps the column
-  EXPECT_EQ(r.column(), 5);
-  EXPECT_EQ(r.row(), 4);
+  EXPECT_EQ(r.Column(), 5);
+  EXPECT_EQ(r.Row(), 4);
   r.WriteText("\b\b");
-  EXPECT_EQ(r.column(), 3);
+  EXPECT_EQ(r.Column(), 3);
   r.WriteText("\r\b");  // backspace stops at column 1
-  EXPECT_EQ(r.column(), 1);
-  r.pending()->clear();
+  EXPECT_EQ(r.Column(), 1);
+  r.Pending()->clear();
   r.WriteText("\a");
-  EXPECT_EQ(*r.pending(), "\a");  // the bell rings and moves nothing
+  EXPECT_EQ(*r.Pending(), "\a");  // the bell rings and moves nothing
   r.WriteText("x");
-  EXPECT_EQ(*r.pending(), "\a\x1b[4;1Hx");
+  EXPECT_EQ(*r.Pending(), "\a\x1b[4;1Hx");
 }
 
 TEST(TerminalRendering, PositionsOutsideTheScreenAreIgnored) {
@@ -170,8 +170,8 @@ TEST(TerminalRendering, PositionsOutsideTheScreenAreIgnored) {
   r.GotoXY(7, 8);
   const int outside[][2] = {{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-3, 5}};
   for (const auto& p : outside) r.GotoXY(p[0], p[1]);
-  EXPECT_EQ(r.column(), 7);
-  EXPECT_EQ(r.row(), 8);
+  EXPECT_EQ(r.Column(), 7);
+  EXPECT_EQ(r.Row(), 8);
 }
 
 TEST(TerminalRendering, ColoursAreSgrCodesInDosOrder) {
@@ -181,7 +181,7 @@ TEST(TerminalRendering, ColoursAreSgrCodesInDosOrder) {
     ScreenRenderer r(RenderMode::kTerminal, 25);
     r.SetColour(colour);
     r.SetColour(colour);  // an unchanged colour sends nothing
-    EXPECT_EQ(*r.pending(), std::string("\x1b[") + expected[colour] + "m");
+    EXPECT_EQ(*r.Pending(), std::string("\x1b[") + expected[colour] + "m");
   }
 }
 
@@ -191,17 +191,17 @@ TEST(TerminalRendering, DataBytesNeverActOnTheTerminal) {
     if (cleared) r.ClearScreen();
     for (int i = 0; i < 30; ++i) r.WriteText(AllBytes());  // wraps and scrolls
     r.SyncCursor();
-    ExpectOnlySafeBytes(*r.pending());
+    ExpectOnlySafeBytes(*r.Pending());
   }
 }
 
 TEST(TerminalRendering, AReportLineWithAnEscapeShowsItAsAGlyph) {
   ScreenRenderer r(RenderMode::kTerminal, 25);
   r.ClearScreen();
-  r.pending()->clear();
+  r.Pending()->clear();
   r.WriteText("a\x1b[2Jb\x9b" "1m");
-  EXPECT_EQ(*r.pending(), "a←[2Jbø1m");
-  EXPECT_EQ(r.column(), 10);
+  EXPECT_EQ(*r.Pending(), "a←[2Jbø1m");
+  EXPECT_EQ(r.Column(), 10);
 }
 
 }  // namespace

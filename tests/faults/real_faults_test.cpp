@@ -117,7 +117,7 @@ TEST(RealFaults, AFileSizeLimitEndsThePhaseThatPassesIt) {
     Launch launch = TallyIn(dir);
     launch.fileSizeLimit = c.limit;
     Outcome run = RunProgramWith(launch);
-    EXPECT_EQ(run.signal, 0) << "SIGXFSZ is ignored, so the write fails instead";
+    EXPECT_EQ(run.signal, 0) << "the program ignores SIGXFSZ, so the write fails instead";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, kFailures[c.phase]);
     if (std::string(c.target).ends_with(".TXT")) {

@@ -135,6 +135,35 @@ TEST_F(HostileView, AReportOfEveryByteValueShowsEachAsItsGlyph) {
   EXPECT_EQ(tmux_.WaitForExit(), 0);
 }
 
+// An 8-bit terminal (the pane under LC_ALL=C): not one byte of 0x80 and
+// above reaches it, so no report byte can be a C1 control there, and the
+// frame is drawn with the DEC line-drawing set.
+TEST_F(HostileView, UnderAnEightBitLocaleNoByteOfTheC1RangeIsSent) {
+  WriteReports();
+  std::string report;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
+    if (b % 64 == 63) report += "\r\n";
+  }
+  WriteFile(dir_.File("KW_DNFIL.TXT"), report);
+  ASSERT_TRUE(tmux_.Start(kViewer, dir_.path(), {"TZ=UTC0", "LC_ALL=C", "LANG=C"})) << tmux_.error();
+  ASSERT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.last_screen().Dump();
+  size_t before = tmux_.OutputSize();
+  ASSERT_TRUE(tmux_.SendKeys({"f"}));
+  ASSERT_TRUE(tmux_.WaitFor([&](const ScreenImage& s) {
+    return tmux_.OutputSize() > before && s.Contains("Press any key to continue");
+  })) << tmux_.last_screen().Dump();
+  ASSERT_TRUE(tmux_.SendKeys({"Enter"}));
+  ASSERT_TRUE(tmux_.WaitForText("Select item from menu"));
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+  const std::string output = tmux_.Output();
+  for (size_t i = 0; i < output.size(); ++i) {
+    ASSERT_LT(static_cast<unsigned char>(output[i]), 0x80) << "at " << i;
+  }
+  EXPECT_NE(output.find("\x1b(0lqqqq"), std::string::npos);  // the frame's top-left corner and edge
+}
+
 TEST_F(HostileView, TheReportsOfHostileNamesShowAsTheirGlyphs) {
   // Names that would clear the screen, set the title, ring, move the cursor,
   // reset the terminal or shift its character set if their bytes were sent.

@@ -37,7 +37,7 @@ struct Launch {
   std::vector<std::string> args;
   std::string directory;
   std::vector<std::string> environment;  // "NAME=value", in place of the test's own
-  long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes; the programs ignore SIGXFSZ themselves
   int input = -1;                        // standard input; /dev/null when -1
   uid_t user = 0;                        // run as this user (and its group) when not 0
   bool withoutFdLinks = false;           // in a mount namespace where /dev/fd and /proc/self/fd are empty
@@ -105,7 +105,6 @@ class Child {
       dup2(out[1], 1);
       dup2(out[1], 2);
       if (launch.fileSizeLimit >= 0) {
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
         struct rlimit limit = {static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
       }

@@ -388,6 +388,10 @@ bool TmuxSession::SendText(const std::string& text) {
   return Tmux({"send-keys", "-t", kSessionName, "-l", argument});
 }
 
+bool TmuxSession::Resize(int columns, int rows) {
+  return Tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 ScreenImage TmuxSession::Screen() {
   std::string capture;
   if (!Tmux({"capture-pane", "-p", "-e", "-t", kSessionName}, &capture)) return ScreenImage();

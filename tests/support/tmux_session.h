@@ -73,6 +73,9 @@ class TmuxSession {
   // Text typed literally, byte for byte.
   bool SendText(const std::string& text);
 
+  // Makes the pane's window that size, as a user dragging its frame would.
+  bool Resize(int columns, int rows);
+
   ScreenImage Screen();
   // The cursor, from (1,1).
   bool Cursor(int* column, int* row);

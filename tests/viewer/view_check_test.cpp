@@ -1,5 +1,9 @@
 // KW_VIEW refuses to start without its three reports: the error lines where
 // the cursor stands, in the terminal's own colours, and exit code 1.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,11 +27,15 @@ std::string Listing(const TempDir& dir) {
   return listing;
 }
 
+// Runs the viewer as the account nobody, which owns none of the reports.
+constexpr const char kAsNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
 TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
   struct Case {
     const char* what;
     std::function<void(const TempDir&)> spoil;
     bool starts;
+    bool asAnotherUser = false;  // the reports belong to root; the viewer runs as nobody
   };
   const Case cases[] = {
       {"no upload report", [](const TempDir& d) { std::filesystem::remove(d.File("KW_UP10.TXT")); },
@@ -47,19 +55,35 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
        [](const TempDir& d) { SetReadOnly(d.File("KW_UP10.TXT"), true); }, false},
       {"a read-only download report",
        [](const TempDir& d) { SetReadOnly(d.File("KW_DN10.TXT"), true); }, true},
+      // Reports that root's nightly run wrote, viewed from the sysop's own
+      // account: readable, not writable, and not read-only.
+      {"reports of another owner, readable only", [](const TempDir&) {}, true, true},
+      {"a read-only upload report of another owner",
+       [](const TempDir& d) { SetReadOnly(d.File("KW_UP10.TXT"), true); }, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.asAnotherUser && geteuid() != 0) {
+      // Only root can give the reports another owner. Under CI that is a
+      // failure; elsewhere the case is left out, and says so.
+      if (std::getenv("CI") != nullptr) {
+        ADD_FAILURE() << "needs root to make reports of another owner";
+      } else {
+        std::printf("[ SKIPPED  ] %s: needs root to make reports of another owner\n", c.what);
+      }
+      continue;
+    }
     TempDir board;
     WriteFile(board.File("KW_UP10.TXT"), "");  // an empty report is accepted
     WriteFile(board.File("KW_DN10.TXT"), "");
     WriteFile(board.File("KW_DNFIL.TXT"), "");
     c.spoil(board);
+    if (c.asAnotherUser) chmod(board.path().c_str(), 0755);  // nobody may look in
     const std::string before = Listing(board);
     TmuxSession tmux;
+    const std::string viewer = std::string(c.asAnotherUser ? kAsNobody : "") + "'" KW_VIEW_PATH "'";
     // What the shell wrote stays; the lines follow from where the cursor stands.
-    ASSERT_TRUE(
-        tmux.Start("printf 'earlier output\\r\\nC:\\\\BBS> '; '" KW_VIEW_PATH "'", board.path()))
+    ASSERT_TRUE(tmux.Start("printf 'earlier output\\r\\nC:\\\\BBS> '; " + viewer, board.path()))
         << tmux.error();
     if (c.starts) {
       EXPECT_TRUE(tmux.WaitForText("Select item from menu")) << tmux.last_screen().Dump();

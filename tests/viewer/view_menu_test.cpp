@@ -84,6 +84,14 @@ TEST_F(ViewMenu, KeysWithoutAReportRedrawTheMenu) {
     EXPECT_TRUE(CursorAt(60, 17)) << key;
   }
   EXPECT_EQ(tmux_.WaitForExit(0), -1);
+  // Alt with a control key or a letter outside ASCII sends ESC and a byte
+  // that is no letter: no key at all, so only the "q" after it redraws.
+  for (const char* key : {"M-BSpace", "M-Enter", "M-Tab", "M-C-a", "M-ø"}) {
+    size_t before = tmux_.OutputSize();
+    ASSERT_TRUE(tmux_.SendKeys({key, "q"}));
+    EXPECT_TRUE(Shows(MenuScreenShowing(kStamp), before)) << key;
+    EXPECT_EQ(tmux_.WaitForExit(0), -1) << key;
+  }
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
 }

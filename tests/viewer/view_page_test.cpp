@@ -1,5 +1,11 @@
 // KW_VIEW's report page in a real terminal: the report's lines exactly as
 // written, whatever bytes they hold, and a report that has gone.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,10 +24,10 @@ std::vector<std::string> NumberedLines(int first, int last) {
 
 TEST_F(ViewPage, ShowsTheReportAsWrittenWhateverItHolds) {
   WriteReports();
-  const std::string long_line = std::string(254, '.') + "E" + "SKIPPED" + std::string(40, '-');
+  const std::string longLine = std::string(254, '.') + "E" + "SKIPPED" + std::string(40, '-');
   // An 80-character line, a line over 255 characters, code-page-865 letters,
   // control bytes (ESC, bell, tab) and a Ctrl-Z that ends the text.
-  const std::string awkward = Crlf(std::string(79, '=') + "|\n" + long_line + "\n" +
+  const std::string awkward = Crlf(std::string(79, '=') + "|\n" + longLine + "\n" +
                                    "Bl\x86" "b\x91r og \x9B" "l, \x8F\x92\x9D\n" +
                                    "esc \x1B[2J bell \x07 tab \x09 end\n" +
                                    "last line\x1A" "after the end\nMORE\n");
@@ -32,7 +38,7 @@ TEST_F(ViewPage, ShowsTheReportAsWrittenWhateverItHolds) {
     const char* what;
     std::string report;
     ExpectedScreen page;
-    int prompt_row;
+    int promptRow;
   };
   const Case cases[] = {
       {"an empty report", "", PageShowing({}), 2},
@@ -50,7 +56,7 @@ TEST_F(ViewPage, ShowsTheReportAsWrittenWhateverItHolds) {
     SCOPED_TRACE(c.what);
     WriteFile(dir_.File("KW_DNFIL.TXT"), c.report);  // read afresh for each page
     ASSERT_TRUE(Press("f", c.page));
-    EXPECT_TRUE(CursorAt(32, c.prompt_row));
+    EXPECT_TRUE(CursorAt(32, c.promptRow));
     ASSERT_TRUE(Press("Escape", MenuScreenShowing(kStamp)));
   }
 }
@@ -67,6 +73,67 @@ TEST_F(ViewPage, AReportGoneSinceTheStartGivesTheErrorLineAndTheViewerGoesOn) {
   ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
   ASSERT_TRUE(Press("u", PageShowing({"new"})));
   ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+constexpr const char kCutLine[] = "*** The report goes on; a page shows only its first 64 KiB. ***";
+
+// A report that never ends, or that nobody writes, must not hold the viewer:
+// the page shows what a page can hold (or nothing) and the menu comes back.
+TEST_F(ViewPage, AReportThatNeverEndsOrNeverComesDoesNotHoldTheViewer) {
+  WriteReports();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+
+  // /dev/zero: one line of NUL bytes, cut to 255 blanks, then the cut line.
+  std::filesystem::remove(dir_.File("KW_DNFIL.TXT"));
+  std::filesystem::create_symlink("/dev/zero", dir_.File("KW_DNFIL.TXT"));
+  ASSERT_TRUE(Press("f", PageShowing({"", "", "", "", kCutLine})));
+  EXPECT_TRUE(CursorAt(32, 7));
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+
+  // A FIFO that nobody writes: an empty page at once.
+  std::filesystem::remove(dir_.File("KW_DNFIL.TXT"));
+  ASSERT_EQ(mkfifo(dir_.File("KW_DNFIL.TXT").c_str(), 0644), 0);
+  ASSERT_TRUE(Press("f", PageShowing({})));
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+
+  // A FIFO written for ever: the page ends at its bound, or, should the
+  // writer fall behind, at the first read that finds nothing yet.
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open(dir_.File("KW_DNFIL.TXT").c_str(), O_RDWR);
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "a line that never stops coming\r\n";
+    while (write(fd, lines.data(), lines.size()) > 0) {
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  usleep(200 * 1000);  // the FIFO's buffer is full by now
+  size_t before = tmux_.OutputSize();
+  ASSERT_TRUE(tmux_.SendKeys({"f"}));
+  EXPECT_TRUE(tmux_.WaitFor([&](const ScreenImage& screen) {
+    return tmux_.OutputSize() > before && screen.Contains("Press any key to continue") &&
+           (screen.Contains(kCutLine) || screen.Contains("Error reading file KW_DNFIL.TXT !"));
+  })) << tmux_.last_screen().Dump();
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+TEST_F(ViewPage, AnUploadReportThatIsAFifoDoesNotHoldTheCheck) {
+  WriteReports();
+  std::filesystem::remove(dir_.File("KW_UP10.TXT"));
+  ASSERT_EQ(mkfifo(dir_.File("KW_UP10.TXT").c_str(), 0644), 0);
+  ASSERT_TRUE(StartViewer());
+  EXPECT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.last_screen().Dump();
+  ASSERT_TRUE(Press("u", PageShowing({})));
+  ASSERT_TRUE(tmux_.SendKeys({"Enter"}));
+  ASSERT_TRUE(tmux_.WaitForText("Select item from menu"));
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
 }

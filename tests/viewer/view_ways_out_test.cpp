@@ -3,6 +3,7 @@
 // nothing of it is left spinning, and a terminal that is still there has its
 // settings and colours back as they were.
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/console/console_child.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -29,9 +31,9 @@ pid_t NotedPid(const TempDir& dir) { return static_cast<pid_t>(std::atoi(ReadFil
 bool HasEnded(pid_t pid) {
   std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
   if (stat.empty()) return true;
-  size_t after_name = stat.rfind(')');
-  return after_name != std::string::npos && after_name + 2 < stat.size() &&
-         (stat[after_name + 2] == 'Z' || stat[after_name + 2] == 'X');
+  size_t afterName = stat.rfind(')');
+  return afterName != std::string::npos && afterName + 2 < stat.size() &&
+         (stat[afterName + 2] == 'Z' || stat[afterName + 2] == 'X');
 }
 
 bool EndsWithin(pid_t pid, int bound_ms) {
@@ -133,6 +135,38 @@ TEST_F(ViewWaysOut, ItEndsWhenItsTerminalGoesAway) {
     terminal.reset();  // the terminal and everything in it goes away
     EXPECT_TRUE(EndsWithin(pid, 3000));
     if (!HasEnded(pid)) kill(pid, SIGKILL);
+  }
+}
+
+// A terminal that has stopped reading (a stalled ssh session) while the
+// viewer writes a long page: a signal still ends it at once.
+TEST_F(ViewWaysOut, ASignalEndsItWhileItsTerminalHasStoppedReading) {
+  WriteReports();
+  // A page of 64 KiB of line drawing: about 190 KiB of UTF-8, far more than
+  // a pseudo-terminal holds unread.
+  std::string page;
+  while (page.size() < 64 * 1024) page += std::string(78, '\xC4') + "\r\n";
+  WriteFile(dir_.File("KW_DNFIL.TXT"), page);
+  struct Case {
+    int signal;
+    int exitCode;  // -1: ended by the signal
+  };
+  for (const Case& c : {Case{SIGTERM, -1}, Case{SIGQUIT, -1}, Case{SIGINT, 255}}) {
+    SCOPED_TRACE(c.signal);
+    console_child::ProgramOnATerminal viewer(KW_VIEW_PATH, dir_.path(),
+                                             {"TZ=UTC0", "LC_ALL=C.UTF-8", "TERM=xterm"});
+    ASSERT_GT(viewer.pid, 0);
+    ASSERT_NE(console_child::ReadFor(viewer.master, "[ESC] to abort").find("[ESC] to abort"), std::string::npos);
+    console_child::Send(viewer.master, "f");
+    usleep(500 * 1000);  // nothing more is read from here on
+    ASSERT_FALSE(HasEnded(viewer.pid));
+    kill(viewer.pid, c.signal);
+    console_child::Outcome outcome = console_child::WaitWithin(viewer.pid, 2000);
+    if (c.exitCode >= 0) {
+      EXPECT_EQ(outcome.exitCode, c.exitCode);
+    } else {
+      EXPECT_EQ(outcome.signal, c.signal);
+    }
   }
 }
 

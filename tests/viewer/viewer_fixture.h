@@ -145,12 +145,12 @@ class ViewerTest : public ::testing::Test {
     return started;
   }
 
-  // Waits until the screen is the expected one, and, when drawn_after is
+  // Waits until the screen is the expected one, and, when drawnAfter is
   // given, the viewer has written to the terminal since that output size:
   // so a redraw that looks like the screen before is told from no redraw.
-  ::testing::AssertionResult Shows(const ExpectedScreen& expected, size_t drawn_after = SIZE_MAX) {
+  ::testing::AssertionResult Shows(const ExpectedScreen& expected, size_t drawnAfter = SIZE_MAX) {
     bool ok = tmux_.WaitFor([&](const ScreenImage& screen) {
-      if (drawn_after != SIZE_MAX && tmux_.OutputSize() <= drawn_after) return false;
+      if (drawnAfter != SIZE_MAX && tmux_.OutputSize() <= drawnAfter) return false;
       return expected.Mismatch(screen).empty();
     });
     if (ok) return ::testing::AssertionSuccess();

@@ -1,0 +1,42 @@
+// The keyboard's bytes on a POSIX system: poll() on standard input and on the
+// signals' wake pipe, then read().
+#include "console/key_source.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/console_signals.h"
+
+namespace {
+
+constexpr int kKeyboardFd = STDIN_FILENO;
+
+}  // namespace
+
+KeyRead ReadKeyBytes(int timeoutMs, char* buffer, size_t size, size_t* got) {
+  *got = 0;
+  int wakeFd = SignalWakeFd();
+  struct pollfd p[2] = {{kKeyboardFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  int ready = poll(p, wakeFd >= 0 ? 2 : 1, timeoutMs);
+  if (ready < 0) return errno == EINTR ? KeyRead::kInterrupted : KeyRead::kEnded;
+  if (ready == 0) return KeyRead::kNothing;
+  if (wakeFd >= 0 && (p[1].revents & POLLIN)) {
+    DrainSignalWakeFd();
+    return KeyRead::kInterrupted;
+  }
+  if (p[0].revents & POLLNVAL) return KeyRead::kEnded;
+  ssize_t n = read(kKeyboardFd, buffer, size);
+  if (n > 0) {
+    *got = static_cast<size_t>(n);
+    return KeyRead::kRead;
+  }
+  if (n < 0 && errno == EINTR) return KeyRead::kInterrupted;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return KeyRead::kNothing;
+  return KeyRead::kEnded;  // 0: end of file; EIO: the terminal hung up
+}
+
+void DiscardTypedKeys() {
+  if (isatty(kKeyboardFd)) tcflush(kKeyboardFd, TCIFLUSH);
+}

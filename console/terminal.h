@@ -1,0 +1,60 @@
+// The console's terminal as the operating system gives it: what standard
+// input and output are, the window's size and character set, writing the
+// screen's bytes, and the keyboard's mode. The POSIX calls behind it are in
+// terminal_posix.cpp; the console's own logic never makes them itself.
+#ifndef KW_CONSOLE_TERMINAL_H_
+#define KW_CONSOLE_TERMINAL_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct TerminalFacts {
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
+  int columns = 0;       // the window's size, 0 when unknown
+  int rows = 0;
+  std::string codeset;   // the locale's character set ("UTF-8", "ISO-8859-1", ...)
+  bool noColour = false; // NO_COLOR is set to a value: no colour sequences
+  bool dumb = false;     // TERM=dumb: no cursor addressing at all
+};
+
+TerminalFacts QueryTerminal();
+
+// The window's size now; false when it cannot be learnt.
+bool TerminalSize(int* columns, int* rows);
+
+// Writes the bytes to standard output; never fails the run. A closed pipe or
+// a hung-up terminal loses the output, and later writes are dropped. While
+// the terminal takes the bytes slowly this waits, but it gives up the rest at
+// once when a signal asks the program to end (see console_signals.h).
+void WriteOutput(std::string_view bytes);
+
+// The way out: writes what standard output takes without waiting for it
+// (within a few milliseconds' grace) and drops the rest. Safe in a signal
+// handler.
+void WriteOutputNoWait(const char* bytes, size_t size);
+
+// A line for standard error, apart from the screen.
+void WriteErrorOutput(std::string_view bytes);
+
+// Puts the keyboard's terminal (standard input) into raw mode: no echo, no
+// line editing, Ctrl-C, Ctrl-\ and Ctrl-S as bytes; Ctrl-Z still suspends.
+// The mode found is kept for the restore. False when standard input is no
+// terminal.
+bool EnterRawMode();
+
+// The restore, in a signal handler too: writes the restore bytes without
+// waiting and gives the terminal back the mode found at start, without
+// waiting for output to drain.
+void RestoreTerminal();
+// After a stop: raw mode again, when the program is in the foreground of its
+// terminal. True when the terminal is the program's again. Safe in a signal
+// handler.
+bool ResumeTerminal();
+
+// The bytes RestoreTerminal writes (at most 63); prepared beforehand, since
+// a signal handler cannot build them.
+void SetRestoreBytes(std::string_view bytes);
+
+#endif  // KW_CONSOLE_TERMINAL_H_
