@@ -161,6 +161,17 @@ TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAga
     const std::string stopped = run.File("stopped" + std::to_string(++round));
     ASSERT_TRUE(tmux_.SendText("stty -g > '" + stopped + "'\n"));
     EXPECT_EQ(WaitForFile(stopped), before);
+    if (!stop.key) {
+      // kill -CONT lets it go on in the background: the terminal stays the
+      // shell's, in the shell's modes (the viewer would stop again at its
+      // first read from it).
+      ASSERT_EQ(kill(pid, SIGCONT), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_NE(ProcessState(pid), 'T');
+      const std::string background = run.File("background");
+      ASSERT_TRUE(tmux_.SendText("stty -g > '" + background + "'\n"));
+      EXPECT_EQ(WaitForFile(background), before);
+    }
     size_t drawn = tmux_.OutputSize();
     ASSERT_TRUE(tmux_.SendText("fg\n"));
     EXPECT_TRUE(Shows(menu, drawn));
