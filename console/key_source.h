@@ -1,5 +1,8 @@
 // Where the keyboard's bytes come from: standard input, read without hanging
-// or spinning. The POSIX calls behind it are in keyboard_posix.cpp.
+// or spinning. The POSIX calls behind it are in keyboard_posix.cpp. The bytes
+// are those a terminal sends for its keys (key_decoder.h); a platform whose
+// keyboard gives key events instead hands each on as the bytes a VT terminal
+// sends for it (a character in UTF-8, F1 as ESC O P, Left as ESC [ D).
 #ifndef KW_CONSOLE_KEY_SOURCE_H_
 #define KW_CONSOLE_KEY_SOURCE_H_
 

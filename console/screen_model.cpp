@@ -10,12 +10,12 @@ void ScreenModel::Put(int column, int row, unsigned char glyph, int colour) {
 }
 
 void ScreenModel::ScrollUp() {
-  for (int row = 1; row < kModelRows; ++row) cells_[row - 1] = cells_[row];
-  cells_[kModelRows - 1].fill(ModelCell{});
+  for (int row = 1; row < kScreenRows; ++row) cells_[row - 1] = cells_[row];
+  cells_[kScreenRows - 1].fill(ModelCell{});
 }
 
 int ScreenModel::LastUsedColumn(int row) const {
-  for (int column = kModelColumns; column >= 1; --column) {
+  for (int column = kScreenColumns; column >= 1; --column) {
     unsigned char glyph = At(column, row).glyph;
     if (glyph != ' ' && glyph != 0) return column;
   }

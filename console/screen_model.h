@@ -7,8 +7,7 @@
 
 #include <array>
 
-constexpr int kModelColumns = 80;
-constexpr int kModelRows = 25;
+#include "console/console.h"
 
 struct ModelCell {
   unsigned char glyph = ' ';
@@ -28,7 +27,7 @@ class ScreenModel {
   int LastUsedColumn(int row) const;
 
  private:
-  std::array<std::array<ModelCell, kModelColumns>, kModelRows> cells_{};
+  std::array<std::array<ModelCell, kScreenColumns>, kScreenRows> cells_{};
 };
 
 #endif  // KW_CONSOLE_SCREEN_MODEL_H_

@@ -84,6 +84,7 @@ void ScreenRenderer::AppendColour(int colour) {
   }
   out_.push_back('m');
   sentColour_ = colour;
+  if (colour >= 0) everColoured_ = true;
 }
 
 void ScreenRenderer::WriteText(std::string_view text) {
@@ -122,8 +123,9 @@ void ScreenRenderer::Repaint() {
     scrollRegionSet_ = false;
   }
   out_ += "\x1b[H\x1b[2J";
-  // The terminal's colour is not known: a restore may have reset it since.
-  sentColour_ = kUnknownColour;
+  // The terminal's colour is not known once one was set: a restore may have
+  // reset it since.
+  sentColour_ = everColoured_ ? kUnknownColour : -1;
   for (int row = 1; row <= kScreenRows; ++row) {
     int last = model_.LastUsedColumn(row);
     if (last == 0) continue;

@@ -91,6 +91,7 @@ class ScreenRenderer {
   bool cursorMoved_ = false;  // the terminal's cursor lags behind the DOS one
   int colour_ = -1;           // the DOS colour; -1: never set
   int sentColour_ = -1;       // the colour the terminal was last given; -1: its own
+  bool everColoured_ = false; // a colour was ever sent
   bool scrollRegionSet_ = false;
   bool lineDrawingSet_ = false;  // the DEC line-drawing set is shifted in
 };

@@ -55,14 +55,16 @@ class SignalBlock {
   sigset_t old_;
 };
 
-// Sets the keyboard's mode at once, without waiting for output to drain,
-// also when the program runs in the background (no SIGTTOU stop).
-bool SetMode(const struct termios* mode) {
+// Sets the keyboard's mode at once, without waiting for output to drain.
+// Giving the mode back must not stop the program, also when it runs in the
+// background (SIGTTOU blocked); taking raw mode from the background stops it
+// until it is in the foreground, as the terminal driver means it to.
+bool SetMode(const struct termios* mode, bool evenInBackground) {
   sigset_t ttou;
   sigset_t old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &old);
+  sigprocmask(evenInBackground ? SIG_BLOCK : SIG_UNBLOCK, &ttou, &old);
   int result;
   do {
     result = tcsetattr(kKeyboardFd, TCSANOW, mode);
@@ -194,7 +196,7 @@ bool EnterRawMode() {
     rawMode = raw;
     rawWanted = 1;
   }
-  if (!SetMode(&raw)) {
+  if (!SetMode(&raw, /*evenInBackground=*/false)) {
     rawWanted = 0;
     return false;
   }
@@ -207,7 +209,7 @@ void RestoreTerminal() {
   if (restoreLength > 0) WriteOutputNoWait(restoreBytes, static_cast<size_t>(restoreLength));
   if (rawActive) {
     int savedErrno = errno;
-    SetMode(&savedMode);
+    SetMode(&savedMode, /*evenInBackground=*/true);
     rawActive = 0;
     errno = savedErrno;
   }
@@ -218,7 +220,7 @@ bool ResumeTerminal() {
   bool ours = InForegroundOf(rawWanted ? kKeyboardFd : kOutputFd);
   // Raw mode is set again even when it was never given back (a SIGSTOP):
   // the shell may have put its own mode in place while the program stood.
-  if (ours && rawWanted && SetMode(&rawMode)) rawActive = 1;
+  if (ours && rawWanted && SetMode(&rawMode, /*evenInBackground=*/false)) rawActive = 1;
   errno = savedErrno;
   return ours;
 }

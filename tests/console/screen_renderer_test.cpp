@@ -205,3 +205,73 @@ TEST(TerminalRendering, AReportLineWithAnEscapeShowsItAsAGlyph) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalRendering, ARepaintDrawsTheCellsAsTheyStandWithTheirColours) {
+  ScreenRenderer r(RenderMode::kTerminal, 25);
+  r.ClearScreen();
+  r.SetColour(4);
+  r.WriteText("ab");
+  r.GotoXY(79, 2);
+  r.SetColour(14);
+  r.WriteText("\xC4\xBF" "c");  // ─┐ fill row 2; the "c" wraps to row 3
+  r.GotoXY(5, 25);
+  r.WriteText("last");
+  r.WriteLineEnd();  // scrolls: row 2 moves to row 1
+  r.WriteText("  ");  // blanks are cells too, but show nothing
+  r.Pending()->clear();
+  r.Repaint();
+  EXPECT_EQ(*r.Pending(),
+            "\x1b[H\x1b[2J"
+            "\x1b[1;1H" + std::string(78, ' ') + "\x1b[93m─┐"
+            "\x1b[2;1Hc"
+            "\x1b[24;1H    last"
+            "\x1b[25;3H");
+  EXPECT_EQ(r.Cells().At(1, 2).glyph, 'c');
+  EXPECT_EQ(r.Cells().At(79, 1).colour, 14);
+}
+
+TEST(TerminalRendering, ARepaintKeepsScrollingToTheScreenWhateverTheWindowsHeight) {
+  ScreenRenderer r(RenderMode::kTerminal, 25);
+  r.WriteText("before the screen");  // not the program's screen: no repaint
+  r.Repaint();
+  EXPECT_EQ(*r.Pending(), "before the screen");
+  r.ClearScreen();
+  r.Pending()->clear();
+  r.SetTerminalRows(40);
+  r.Repaint();
+  EXPECT_EQ(*r.Pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[1;1H");  // no colour was ever set
+  EXPECT_EQ(r.RestoreSequence(), "\x1b" "7\x1b[r\x1b" "8\x1b[?25h");
+  r.Pending()->clear();
+  r.SetTerminalRows(25);
+  r.Repaint();
+  EXPECT_EQ(*r.Pending(), "\x1b[r\x1b[H\x1b[2J\x1b[1;1H");
+  EXPECT_EQ(r.RestoreSequence(), "\x1b[?25h");
+}
+
+TEST(TerminalRendering, ASmallWindowGetsOneLineAskingFor80x25) {
+  ScreenRenderer r(RenderMode::kTerminal, 40);
+  r.ClearScreen();
+  r.SetColour(2);
+  r.WriteText("menu");
+  r.Pending()->clear();
+  r.ShowSizeRequest(60, 20);
+  EXPECT_EQ(*r.Pending(), "\x1b[r\x1b[0m\x1b[H\x1b[2JPlease make this window at least 80x25 (it is 60x20).");
+  EXPECT_EQ(r.Cells().At(1, 1).glyph, 'm');  // the screen is kept for later
+}
+
+TEST(TerminalRendering, WithoutColoursNoColourIsEverSent) {
+  ScreenRenderer r(RenderMode::kTerminal, RenderOptions{.terminalRows = 25, .colours = false});
+  r.ClearScreen();
+  for (int colour = 0; colour < 16; ++colour) {
+    r.SetColour(colour);
+    r.WriteText("x");
+  }
+  r.Repaint();
+  EXPECT_EQ(r.Pending()->find('m'), std::string::npos);
+  EXPECT_EQ(r.RestoreSequence(), "\x1b[?25h");
+  EXPECT_EQ(r.Cells().At(16, 1).colour, 15);  // the cells keep the colours
+}
+
+}  // namespace

@@ -161,6 +161,17 @@ TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAga
     const std::string stopped = run.File("stopped" + std::to_string(++round));
     ASSERT_TRUE(tmux_.SendText("stty -g > '" + stopped + "'\n"));
     EXPECT_EQ(WaitForFile(stopped), before);
+    if (!stop.key) {
+      // kill -CONT lets it go on in the background: the terminal stays the
+      // shell's, in the shell's modes (the viewer would stop again at its
+      // first read from it).
+      ASSERT_EQ(kill(pid, SIGCONT), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_NE(ProcessState(pid), 'T');
+      const std::string background = run.File("background");
+      ASSERT_TRUE(tmux_.SendText("stty -g > '" + background + "'\n"));
+      EXPECT_EQ(WaitForFile(background), before);
+    }
     size_t drawn = tmux_.OutputSize();
     ASSERT_TRUE(tmux_.SendText("fg\n"));
     EXPECT_TRUE(Shows(menu, drawn));
@@ -172,6 +183,30 @@ TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAga
   ASSERT_TRUE(tmux_.WaitFor([](const ScreenImage& s) { return s.Row(1) == "$"; })) << tmux_.last_screen().Dump();
   ASSERT_TRUE(tmux_.SendText("echo rc=$?\n"));
   EXPECT_TRUE(tmux_.WaitForText("rc=0")) << tmux_.last_screen().Dump();
+}
+
+TEST_F(ViewTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneUntilFg) {
+  WriteReports();
+  TempDir run;
+  WriteFile(run.File("run.sh"), "echo $$ > '" + run.File("pid") + "'\nexec " + kViewer + "\n");
+  ASSERT_TRUE(StartViewer("PS1='$ ' exec bash --norc --noprofile -i"));
+  ASSERT_TRUE(tmux_.WaitForText("$"));
+  ASSERT_TRUE(tmux_.SendText("stty -g > '" + run.File("before") + "'; sh '" + run.File("run.sh") + "' &\n"));
+  const std::string before = WaitForFile(run.File("before"));
+  ASSERT_NE(before, "");
+  const std::string pidText = WaitForFile(run.File("pid"));
+  pid_t pid = static_cast<pid_t>(std::atoi(pidText.c_str()));
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(StateWithin(pid, 'T'));  // stopped before it took the terminal's mode
+  ASSERT_TRUE(tmux_.SendText("stty -g > '" + run.File("meanwhile") + "'\n"));
+  EXPECT_EQ(WaitForFile(run.File("meanwhile")), before);
+  ASSERT_TRUE(tmux_.SendText("fg\n"));
+  const ExpectedScreen menu = MenuScreenShowing(kStamp);
+  ASSERT_TRUE(Shows(menu));
+  ASSERT_TRUE(Press("f", PageShowing({"Top files", "FILE.ZIP       56"})));
+  ASSERT_TRUE(Press("Escape", menu));
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  ASSERT_TRUE(tmux_.WaitFor([](const ScreenImage& s) { return s.Row(1) == "$"; })) << tmux_.last_screen().Dump();
 }
 
 // Where each cell of the screen stands in the terminal's own colour: no
