@@ -1,5 +1,5 @@
 // The file time as the viewer shows it.
-#include "viewer/stamp_text.h"
+#include "viewer/check_reports.h"
 
 #include <gtest/gtest.h>
 
