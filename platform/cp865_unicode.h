@@ -1,0 +1,26 @@
+// Code page 865 (the Nordic DOS code page) and Unicode, character by
+// character: the bytes 0x00-0x7F are ASCII, the upper half holds the Nordic
+// letters (0x9B ø, 0x9D Ø), box drawing and the rest of the PC set. Names on
+// a Windows disk are Unicode, so "BJØRN.LOG" is turned into UTF-16 with this
+// table; the console draws the upper half with it too.
+#ifndef KW_PLATFORM_CP865_UNICODE_H_
+#define KW_PLATFORM_CP865_UNICODE_H_
+
+#include <string>
+#include <string_view>
+
+// The Unicode character of the byte; bytes below 0x80 are themselves.
+char16_t Cp865ToUnicode(unsigned char byte);
+
+// The byte whose character is the code point, for 0x00-0x7F and the upper
+// half; -1 when code page 865 has none.
+int Cp865ByteOf(char32_t code_point);
+
+// A text of code-page-865 bytes as UTF-16, character for character.
+std::u16string Cp865ToUtf16(std::string_view text);
+
+// UTF-16 text as code-page-865 bytes; a character the page lacks (and half
+// of a surrogate pair) becomes '?', as Windows' own conversion gives it.
+std::string Utf16ToCp865(std::u16string_view text);
+
+#endif  // KW_PLATFORM_CP865_UNICODE_H_
