@@ -1,0 +1,16 @@
+// Code page 865 to and from the API's UTF-16 (wchar_t is 16 bits on Windows).
+#include "platform/wide_text_win32.h"
+
+#include "platform/cp865_unicode.h"
+
+bool WideName(std::string_view dos_name, std::wstring* wide) {
+  if (dos_name.find('\0') != std::string_view::npos) return false;
+  std::u16string text = Cp865ToUtf16(dos_name);
+  wide->assign(text.begin(), text.end());
+  return true;
+}
+
+std::string NarrowText(std::wstring_view wide) {
+  std::u16string text(wide.begin(), wide.end());
+  return Utf16ToCp865(text);
+}
