@@ -1,0 +1,537 @@
+// The console both programs use, on Windows. On a console the DOS screen is
+// drawn through the console API: the code-page-865 glyphs written as UTF-16
+// with WriteConsoleW (right whatever the console's code page), the
+// foreground colour set with SetConsoleTextAttribute over the background
+// found at start, the cursor placed by the layer itself so that writing in
+// column 80 moves to the next row and row 25 scrolls, as DOS does. Keys come
+// from ReadConsoleInputW as DOS keys (windows_keys.h). Ctrl-C and Ctrl-Break
+// reach a console control handler, which only notes them; the console acts
+// at its next key read or screen write. When standard output is not a
+// console (a file, a pipe, a scheduled task) the bytes are exactly those of
+// the other systems' plain output (screen_renderer.h).
+#include "console/console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "console/cp865_glyphs.h"
+#include "console/key_decoder.h"
+#include "console/screen_renderer.h"
+#include "console/windows_keys.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+constexpr int kCtrlBreakExitCode = 255;
+constexpr size_t kFlushThreshold = 16384;
+// A lone Esc from a pipe is told from a key's escape sequence by this wait.
+constexpr DWORD kEscTimeoutMs = 50;
+// How often a pipe with nothing in it is looked at again.
+constexpr DWORD kPipePollMs = 20;
+constexpr DWORD kEventsPerRead = 64;
+
+// Ctrl-C and Ctrl-Break, noted by the control handler on its own thread.
+volatile LONG break_requested = 0;
+HANDLE break_event = nullptr;  // set with the flag, to end a key wait early
+
+BOOL WINAPI OnConsoleControl(DWORD type) {
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;  // closing: the system's way
+  InterlockedExchange(&break_requested, 1);
+  if (break_event != nullptr) SetEvent(break_event);
+  return TRUE;
+}
+
+bool TakeBreakRequest() { return InterlockedExchange(&break_requested, 0) != 0; }
+
+// The DOS screen in the console window's top-left 80x25 cells.
+class ConsoleScreen {
+ public:
+  // False when the handle is no console screen.
+  bool Start(HANDLE out) {
+    out_ = out;
+    if (!GetConsoleMode(out_, &start_mode_) || !GetConsoleScreenBufferInfo(out_, &start_)) return false;
+    if (!GetConsoleCursorInfo(out_, &start_cursor_)) start_cursor_ = {25, TRUE};
+    background_ = start_.wAttributes & 0xF0;
+    attribute_ = start_.wAttributes;
+    return true;
+  }
+
+  void Clear() {
+    TakeScreen();
+    WriteRun();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    SHORT width = kScreenColumns;
+    SHORT height = kScreenRows;
+    if (GetConsoleScreenBufferInfo(out_, &info)) {
+      width = static_cast<SHORT>(std::max<int>(width, info.srWindow.Right - left_ + 1));
+      height = static_cast<SHORT>(std::max<int>(height, info.srWindow.Bottom - top_ + 1));
+    }
+    for (SHORT row = 0; row < height; ++row) {
+      COORD at = {left_, static_cast<SHORT>(top_ + row)};
+      DWORD done = 0;
+      FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(width), at, &done);
+      FillConsoleOutputAttribute(out_, attribute_, static_cast<DWORD>(width), at, &done);
+    }
+    column_ = 1;
+    row_ = 1;
+  }
+
+  void Goto(int column, int row) {
+    if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
+    TakeScreen();
+    WriteRun();
+    column_ = column;
+    row_ = row;
+  }
+
+  void Colour(int colour) {
+    WriteRun();
+    attribute_ = static_cast<WORD>(background_ | (colour & 0x0F));  // as DOS: the low four bits
+    SetConsoleTextAttribute(out_, attribute_);
+  }
+
+  void Text(std::string_view text) {
+    for (char c : text) Byte(static_cast<unsigned char>(c));
+  }
+
+  // Puts what waits on the screen and the console's cursor where the DOS one is.
+  void Flush() {
+    WriteRun();
+    if (positioned_) SetConsoleCursorPosition(out_, Cell(column_, row_));
+  }
+
+  void Restore() {
+    Flush();
+    SetConsoleTextAttribute(out_, start_.wAttributes);
+    SetConsoleMode(out_, start_mode_);
+    SetConsoleCursorInfo(out_, &start_cursor_);
+  }
+
+ private:
+  static constexpr unsigned char kBell = 7;
+  static constexpr unsigned char kBackspace = 8;
+  static constexpr unsigned char kLineFeed = 10;
+  static constexpr unsigned char kCarriageReturn = 13;
+
+  COORD Cell(int column, int row) const {
+    return {static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)};
+  }
+
+  // Before the first clear or position the text flows at the console's own
+  // cursor and the console moves it; after that the layer does.
+  void TakeScreen() {
+    if (positioned_) return;
+    positioned_ = true;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(out_, &info)) {
+      left_ = info.srWindow.Left;
+      top_ = info.srWindow.Top;
+    }
+    // No wrap of the console's own: a glyph in column 80 of row 25 must
+    // not scroll the buffer; the layer moves on and scrolls itself.
+    SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT);
+  }
+
+  void Byte(unsigned char byte) {
+    switch (byte) {
+      case kBell:
+        WriteRun();
+        Write(L"\a");
+        return;
+      case kBackspace:
+        if (!positioned_) {
+          Write(L"\b");
+        } else if (column_ > 1) {
+          WriteRun();
+          --column_;
+        }
+        return;
+      case kCarriageReturn:
+        if (!positioned_) {
+          Write(L"\r");
+        } else {
+          WriteRun();
+          column_ = 1;
+        }
+        return;
+      case kLineFeed:
+        LineFeed();
+        return;
+      default:
+        Glyph(byte);
+        return;
+    }
+  }
+
+  void Glyph(unsigned char byte) {
+    wchar_t glyph = static_cast<wchar_t>(Cp865Glyph(byte));
+    if (!positioned_) {
+      Write(std::wstring(1, glyph));
+      return;
+    }
+    if (run_.empty()) {
+      run_column_ = column_;
+      run_row_ = row_;
+    }
+    run_.push_back(glyph);
+    if (++column_ > kScreenColumns) {
+      WriteRun();
+      column_ = 1;
+      LineFeed();
+    }
+  }
+
+  void LineFeed() {
+    if (!positioned_) {
+      Write(L"\n");
+      return;
+    }
+    WriteRun();
+    if (row_ < kScreenRows) {
+      ++row_;
+      return;
+    }
+    // Rows 2-25 move up one; row 25 is blanked in the current colours.
+    SMALL_RECT rows = {left_, static_cast<SHORT>(top_ + 1), static_cast<SHORT>(left_ + Width() - 1),
+                       static_cast<SHORT>(top_ + kScreenRows - 1)};
+    SMALL_RECT clip = {left_, top_, rows.Right, rows.Bottom};
+    CHAR_INFO fill;
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = attribute_;
+    ScrollConsoleScreenBufferW(out_, &rows, &clip, COORD{left_, top_}, &fill);
+  }
+
+  // The width scrolled: the window's, as a terminal scrolls whole rows.
+  SHORT Width() const {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return kScreenColumns;
+    return static_cast<SHORT>(std::max<int>(kScreenColumns, info.srWindow.Right - left_ + 1));
+  }
+
+  void WriteRun() {
+    if (run_.empty()) return;
+    SetConsoleCursorPosition(out_, Cell(run_column_, run_row_));
+    Write(run_);
+    run_.clear();
+  }
+
+  void Write(const std::wstring& text) {
+    DWORD written = 0;
+    WriteConsoleW(out_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
+  HANDLE out_ = INVALID_HANDLE_VALUE;
+  DWORD start_mode_ = 0;
+  CONSOLE_SCREEN_BUFFER_INFO start_{};
+  CONSOLE_CURSOR_INFO start_cursor_{};
+  WORD background_ = 0;
+  WORD attribute_ = 0;
+  SHORT left_ = 0;  // the DOS screen's top-left cell in the buffer
+  SHORT top_ = 0;
+  bool positioned_ = false;
+  int column_ = 1;
+  int row_ = 1;
+  std::wstring run_;  // glyphs waiting to be written from (run_column_, run_row_)
+  int run_column_ = 1;
+  int run_row_ = 1;
+};
+
+enum class KeyboardEvent { kNone, kCtrlBreak, kInputEnded };
+
+// Keys from the console's input events, or from the bytes of a pipe or a
+// file when standard input is none.
+class WindowsKeyboard {
+ public:
+  void Start(HANDLE in, bool raw) {
+    in_ = in;
+    console_ = GetConsoleMode(in_, &start_mode_);
+    pipe_ = !console_ && GetFileType(in_) == FILE_TYPE_PIPE;
+    // No line editing, no echo, and Ctrl-C as a key event (Ctrl-Break
+    // still goes to the control handler).
+    if (console_ && raw && SetConsoleMode(in_, 0)) raw_ = true;
+  }
+
+  void Restore() {
+    if (raw_) SetConsoleMode(in_, start_mode_);
+    raw_ = false;
+  }
+
+  bool HasKey() const { return has_scan_ || !keys_.empty() || decoder_.HasKey(); }
+
+  unsigned char TakeByte() {
+    if (has_scan_) {
+      has_scan_ = false;
+      return scan_;
+    }
+    Key key;
+    if (!keys_.empty()) {
+      key = keys_.front();
+      keys_.pop_front();
+    } else {
+      key = decoder_.TakeKey();
+    }
+    if (key.character == 0) {
+      has_scan_ = true;
+      scan_ = key.scan;
+    }
+    return key.character;
+  }
+
+  void Discard() {
+    keys_.clear();
+    decoder_.Reset();
+    has_scan_ = false;
+    if (console_) FlushConsoleInputBuffer(in_);
+  }
+
+  // Reads what has arrived; with wait set, until there is a key, a
+  // Ctrl-Break, the end of input or a note from the control handler.
+  KeyboardEvent Fill(bool wait) { return console_ ? FillFromConsole(wait) : FillFromBytes(wait); }
+
+ private:
+  KeyboardEvent FillFromConsole(bool wait) {
+    for (;;) {
+      DWORD waiting = 0;
+      if (!GetNumberOfConsoleInputEvents(in_, &waiting)) return KeyboardEvent::kInputEnded;
+      if (waiting > 0) {
+        INPUT_RECORD records[kEventsPerRead];
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in_, records, kEventsPerRead, &got)) return KeyboardEvent::kInputEnded;
+        for (DWORD i = 0; i < got; ++i) {
+          if (records[i].EventType != KEY_EVENT) continue;
+          const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+          ConsoleKeyEvent event{k.bKeyDown != FALSE, k.wVirtualKeyCode, k.wVirtualScanCode,
+                                static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
+          Key key;
+          switch (MeaningOfKeyEvent(event, &key)) {
+            case KeyEventMeaning::kCtrlBreak: return KeyboardEvent::kCtrlBreak;
+            case KeyEventMeaning::kKey:
+              for (WORD n = 0; n < std::max<WORD>(k.wRepeatCount, 1); ++n) keys_.push_back(key);
+              break;
+            case KeyEventMeaning::kNothing: break;
+          }
+        }
+        continue;  // more may have come meanwhile
+      }
+      if (HasKey() || !wait) return KeyboardEvent::kNone;
+      HANDLE handles[2] = {in_, break_event};
+      DWORD woke = WaitForMultipleObjects(break_event != nullptr ? 2 : 1, handles, FALSE, INFINITE);
+      if (woke == WAIT_OBJECT_0 + 1) return KeyboardEvent::kNone;
+      if (woke != WAIT_OBJECT_0) return KeyboardEvent::kInputEnded;
+    }
+  }
+
+  KeyboardEvent FillFromBytes(bool wait) {
+    bool looked = false;
+    while (!HasKey()) {
+      if (ended_) {
+        decoder_.TimeoutExpired();  // a held ESC is the Esc key
+        return HasKey() ? KeyboardEvent::kNone : KeyboardEvent::kInputEnded;
+      }
+      bool pending = decoder_.Pending();
+      if (!wait && looked && !pending) return KeyboardEvent::kNone;
+      looked = true;
+      DWORD available = 0;
+      if (pipe_ && !PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
+        ended_ = true;  // the writer has gone
+        continue;
+      }
+      if (pipe_ && available == 0) {
+        // Nothing yet: wait a little, ready for a note from the handler.
+        DWORD slice = pending ? kEscTimeoutMs : wait ? kPipePollMs : 0;
+        if (slice > 0 && break_event != nullptr && WaitForSingleObject(break_event, slice) == WAIT_OBJECT_0) {
+          return KeyboardEvent::kNone;
+        }
+        if (slice == 0 && break_event == nullptr) Sleep(0);
+        if (pending) decoder_.TimeoutExpired();
+        continue;
+      }
+      char buffer[256];
+      DWORD got = 0;
+      DWORD want = pipe_ ? std::min<DWORD>(available, sizeof buffer) : sizeof buffer;
+      if (!ReadFile(in_, buffer, want, &got, nullptr) || got == 0) {
+        ended_ = true;
+        continue;
+      }
+      decoder_.Feed(std::string_view(buffer, got));
+      if (decoder_.TakeCtrlBreak()) return KeyboardEvent::kCtrlBreak;
+    }
+    return KeyboardEvent::kNone;
+  }
+
+  HANDLE in_ = INVALID_HANDLE_VALUE;
+  bool console_ = false;
+  bool pipe_ = false;
+  bool raw_ = false;
+  DWORD start_mode_ = 0;
+  std::deque<Key> keys_;
+  KeyDecoder decoder_;
+  bool has_scan_ = false;
+  unsigned char scan_ = 0;
+  bool ended_ = false;
+};
+
+struct Console {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  bool on_screen = false;            // standard output is a console
+  ConsoleScreen screen;
+  ScreenRenderer plain{RenderMode::kPlain};
+  bool output_gone = false;
+  WindowsKeyboard keyboard;
+  bool started = false;
+};
+
+// Made once and never freed: the exit routines may use it after static
+// destructors would have run.
+Console* console = nullptr;
+
+Console& Get() {
+  if (console == nullptr) console = new Console;
+  return *console;
+}
+
+// Plain output: a failed write (a closed pipe) loses the output, nothing more.
+void WritePlain(Console& c) {
+  std::string* pending = c.plain.pending();
+  const char* data = pending->data();
+  size_t left = pending->size();
+  while (left > 0 && !c.output_gone) {
+    DWORD written = 0;
+    if (!WriteFile(c.out, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) {
+      c.output_gone = true;
+      break;
+    }
+    data += written;
+    left -= written;
+  }
+  pending->clear();
+}
+
+void Flush() {
+  Console& c = Get();
+  if (c.on_screen) {
+    c.screen.Flush();
+  } else {
+    WritePlain(c);
+  }
+}
+
+void FlushAndRestore() {
+  Console& c = Get();
+  if (c.on_screen) {
+    c.screen.Restore();
+  } else {
+    WritePlain(c);
+  }
+  c.keyboard.Restore();
+}
+
+void Text(std::string_view text) {
+  Console& c = Get();
+  if (c.on_screen) {
+    c.screen.Text(text);
+  } else {
+    c.plain.WriteText(text);
+  }
+}
+
+[[noreturn]] void CtrlBreak() {
+  Console& c = Get();
+  c.keyboard.Discard();
+  Text("^C\r\n");
+  Flush();
+  ExitProgram(kCtrlBreakExitCode);
+}
+
+// With no input left there is no way to go on, nor to leave the viewer by
+// Esc: the run ends as after Ctrl-Break, without the "^C".
+[[noreturn]] void EndOfInput() {
+  Flush();
+  ExitProgram(kCtrlBreakExitCode);
+}
+
+void NoticeBreak() {
+  if (TakeBreakRequest()) CtrlBreak();
+}
+
+}  // namespace
+
+void ConsoleStart(ConsoleOptions options) {
+  Console& c = Get();
+  if (c.started) return;
+  Flush();  // whatever was written before the start went out plainly
+  c.started = true;
+  c.on_screen = c.screen.Start(c.out);
+  c.keyboard.Start(GetStdHandle(STD_INPUT_HANDLE), options.keyboard);
+  break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  AddExitHook(FlushAndRestore);
+  std::atexit(FlushAndRestore);  // also when main returns
+}
+
+void ClearScreen() {
+  NoticeBreak();
+  Console& c = Get();
+  if (c.on_screen) c.screen.Clear();
+}
+
+void GotoXY(int column, int row) {
+  NoticeBreak();
+  Console& c = Get();
+  if (c.on_screen) c.screen.Goto(column, row);
+}
+
+void SetColour(int colour) {
+  NoticeBreak();
+  Console& c = Get();
+  if (c.on_screen) c.screen.Colour(colour);
+}
+
+void WriteText(std::string_view text) {
+  NoticeBreak();
+  Text(text);
+  Console& c = Get();
+  if (text.find('\n') != std::string_view::npos || c.plain.pending()->size() >= kFlushThreshold) Flush();
+}
+
+void WriteChar(unsigned char c) { WriteText(std::string_view(reinterpret_cast<char*>(&c), 1)); }
+
+void WriteLineEnd() {
+  NoticeBreak();
+  Text("\r\n");
+  Flush();
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+void ConsoleFlush() { Flush(); }
+
+bool KeyPressed() {
+  Flush();
+  NoticeBreak();
+  Console& c = Get();
+  if (c.keyboard.Fill(/*wait=*/false) == KeyboardEvent::kCtrlBreak) CtrlBreak();
+  NoticeBreak();
+  return c.keyboard.HasKey();
+}
+
+unsigned char ReadKey() {
+  Flush();
+  Console& c = Get();
+  for (;;) {
+    NoticeBreak();
+    if (c.keyboard.HasKey()) return c.keyboard.TakeByte();
+    switch (c.keyboard.Fill(/*wait=*/true)) {
+      case KeyboardEvent::kCtrlBreak: CtrlBreak();
+      case KeyboardEvent::kInputEnded: EndOfInput();
+      case KeyboardEvent::kNone: break;
+    }
+  }
+}
