@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test fuzz bench release release-check debug install uninstall package clean
+.PHONY: all demo test fuzz bench release release-check debug install uninstall package windows windows-test clean
 
 all: release
 
@@ -84,6 +84,19 @@ fuzz:
 # (default /tmp/kw-bench, outside the source tree); prints its two tables.
 bench:
 	bench/run.sh $(BUILD_DIR)/release
+
+# The Windows port, cross-built with mingw-w64: build/windows/bin/KW_TALLY.EXE
+# and KW_VIEW.EXE, static, with the Windows unit tests beside them.
+WINDOWS_DIR = $(BUILD_DIR)/windows
+
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKW_WERROR=ON -DKW_WINE_PREFIX=$(abspath $(WINDOWS_DIR))/wineprefix
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The Windows build under wine: its unit tests.
+windows-test: windows
+	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,227 @@
+// The Windows platform files: DOS files through the Win32 file API, names in
+// code page 865 as the Unicode names Windows keeps, Windows' own
+// case-insensitive names, the read-only attribute, directories in the way,
+// the local modification time and the private temporary file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/dos_file.h"
+#include "platform/file_names.h"
+#include "platform/text_file.h"
+#include "tests/windows/win32_fixture.h"
+
+namespace {
+
+using win32_fixture::BoardDirectory;
+using win32_fixture::Entries;
+using win32_fixture::ReadWide;
+using win32_fixture::SetReadOnly;
+using win32_fixture::WriteWide;
+
+TEST(Win32DosFile, ReadWriteSeekSizePosition) {
+  BoardDirectory board;
+  ASSERT_TRUE(WriteWide(L"DATA.BIN", "old contents to be emptied"));
+  DosFile file;
+  ASSERT_TRUE(file.Create("DATA.BIN"));
+  int64_t size = -1;
+  int64_t at = -1;
+  ASSERT_TRUE(file.Size(&size));
+  EXPECT_EQ(size, 0);
+  ASSERT_TRUE(file.Write("abcdef", 6));
+  ASSERT_TRUE(file.Position(&at));
+  EXPECT_EQ(at, 6);
+  ASSERT_TRUE(file.Seek(2));
+  char got[8] = {};
+  size_t n = 0;
+  ASSERT_TRUE(file.Read(got, sizeof got, &n));
+  EXPECT_EQ(std::string(got, n), "cdef");
+  ASSERT_TRUE(file.Read(got, sizeof got, &n));
+  EXPECT_EQ(n, 0u);
+  EXPECT_FALSE(file.Seek(-1));
+  DosFile moved = std::move(file);
+  EXPECT_FALSE(file.is_open());
+  EXPECT_TRUE(moved.Close());
+  EXPECT_FALSE(moved.Close());
+  EXPECT_FALSE(moved.Write("x", 1));
+  EXPECT_EQ(ReadWide(L"DATA.BIN"), "abcdef");
+
+  ASSERT_TRUE(file.OpenExisting("DATA.BIN", DosFile::Access::kRead));
+  EXPECT_FALSE(file.Write("x", 1));
+  EXPECT_TRUE(file.Close());
+  EXPECT_FALSE(file.OpenExisting("MISSING.BIN", DosFile::Access::kRead));
+}
+
+TEST(Win32DosFile, TextLinesGoThroughTheFileApi) {
+  BoardDirectory board;
+  TextWriter writer;
+  ASSERT_TRUE(writer.Create("KW_UP10.TXT"));
+  ASSERT_TRUE(writer.WriteLine("TOP 10 UPLOADERS"));
+  ASSERT_TRUE(writer.WriteLine(std::string(70000, 'x')));  // wider than the buffer
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), "TOP 10 UPLOADERS\r\n" + std::string(70000, 'x') + "\r\n");
+  TextReader reader;
+  ASSERT_TRUE(reader.Open("kw_up10.txt"));
+  ShortString<255> line;
+  ASSERT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line.str(), "TOP 10 UPLOADERS");
+  ASSERT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line.str(), std::string(255, 'x'));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_TRUE(reader.Close());
+}
+
+// A code-page-865 name is the Unicode name the sysop sees in Explorer, and
+// Windows finds it whatever the case of its letters, Nordic ones included.
+TEST(Win32FileNames, CodePage865NamesAreTheirUnicodeNames) {
+  BoardDirectory board;
+  DosFile file;
+  ASSERT_TRUE(file.Create("BJ\x9DRN.LOG"));  // Ø
+  ASSERT_TRUE(file.Write("x", 1));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"BJ\u00D8RN.LOG"}));
+  EXPECT_TRUE(NameExists("BJ\x9DRN.LOG"));
+  EXPECT_TRUE(NameExists("bj\x9Brn.log"));  // ø: Windows folds every letter
+  EXPECT_FALSE(NameExists("BJ\x9BRN"));
+  ASSERT_TRUE(WriteWide(L"\u00C6RLIG \u00C5SEN.LOG", "y"));
+  EXPECT_TRUE(NameExists("\x92RLIG \x8F" "SEN.LOG"));  // Æ, Å, and a blank
+  EXPECT_TRUE(EraseFile("\x92RLIG \x8FSEN.LOG"));
+  EXPECT_FALSE(NameExists(std::string("BJ\0RN.LOG", 9)));  // a NUL would cut the name short
+}
+
+// A file the programs create takes its name as given, also over an entry
+// that differs from it in case only (Windows alone would keep the old name).
+TEST(Win32FileNames, ACreatedFileTakesItsUpperCaseName) {
+  BoardDirectory board;
+  ASSERT_TRUE(WriteWide(L"kw_up10.txt", "old report"));
+  ASSERT_TRUE(WriteWide(L"files.log", "log"));
+  EXPECT_TRUE(NameExists("FILES.LOG"));
+  DosFile file;
+  ASSERT_TRUE(file.OpenExisting("FILES.LOG", DosFile::Access::kRead));
+  EXPECT_TRUE(file.Close());
+  ASSERT_TRUE(file.Create("KW_UP10.TXT"));
+  ASSERT_TRUE(file.Write("new", 3));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"files.log"}));
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), "new");
+  ASSERT_TRUE(file.Create("KW_UP10.TXT"));  // the same name again: emptied in place
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), "");
+}
+
+// FILE_ATTRIBUTE_READONLY is DOS's read-only attribute: such a file is never
+// emptied, created over, written or deleted, by an administrator neither.
+TEST(Win32FileNames, AReadOnlyFileIsNeverChanged) {
+  BoardDirectory board;
+  ASSERT_TRUE(WriteWide(L"KW_DN10.TXT", "kept"));
+  SetReadOnly(L"KW_DN10.TXT", true);
+  EXPECT_TRUE(IsReadOnly("KW_DN10.TXT"));
+  EXPECT_TRUE(NameExists("KW_DN10.TXT"));
+  DosFile file;
+  EXPECT_FALSE(file.Create("KW_DN10.TXT"));
+  EXPECT_FALSE(file.Create("kw_dn10.txt"));
+  EXPECT_FALSE(file.OpenExisting("KW_DN10.TXT", DosFile::Access::kReadWrite));
+  EXPECT_FALSE(EraseFile("KW_DN10.TXT"));
+  ASSERT_TRUE(file.OpenExisting("KW_DN10.TXT", DosFile::Access::kRead));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), "kept");
+  SetReadOnly(L"KW_DN10.TXT", false);
+  EXPECT_FALSE(IsReadOnly("KW_DN10.TXT"));
+  EXPECT_TRUE(EraseFile("KW_DN10.TXT"));
+  EXPECT_FALSE(NameExists("KW_DN10.TXT"));
+  EXPECT_FALSE(EraseFile("KW_DN10.TXT"));
+}
+
+// A name exists when it has attributes and is not a directory.
+TEST(Win32FileNames, ADirectoryIsNoFile) {
+  BoardDirectory board;
+  ASSERT_TRUE(CreateDirectoryW(L"KW_STAT.TMP", nullptr));
+  EXPECT_FALSE(NameExists("KW_STAT.TMP"));
+  EXPECT_FALSE(IsRegularFile("KW_STAT.TMP"));
+  DosFile file;
+  EXPECT_FALSE(file.Create("KW_STAT.TMP"));
+  EXPECT_FALSE(file.OpenExisting("KW_STAT.TMP", DosFile::Access::kRead));
+  EXPECT_FALSE(EraseFile("KW_STAT.TMP"));
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_STAT.TMP"}));
+  ASSERT_TRUE(WriteWide(L"FILES.LOG", ""));
+  EXPECT_TRUE(IsRegularFile("FILES.LOG"));
+  EXPECT_FALSE(IsRegularFile("NUL"));  // a device reads differently each time
+}
+
+// The system's local time by the zone's rules for the date: the tests run
+// with TZ set to Central European time, winter and summer.
+TEST(Win32DosFile, ModificationTimeIsLocal) {
+  BoardDirectory board;
+  ASSERT_TRUE(WriteWide(L"KW_UP10.TXT", ""));
+  struct Case {
+    WORD year, month, day, hour;  // UTC
+    FileTime local;
+  } cases[] = {
+      {1999, 12, 31, 23, {2000, 1, 1, 0, 59, 58}},
+      {2026, 7, 1, 12, {2026, 7, 1, 14, 59, 58}},
+  };
+  for (const Case& c : cases) {
+    SYSTEMTIME utc = {c.year, c.month, 0, c.day, c.hour, 59, 58, 0};
+    FILETIME stamp;
+    ASSERT_TRUE(SystemTimeToFileTime(&utc, &stamp));
+    HANDLE handle = CreateFileW(L"KW_UP10.TXT", FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &stamp));
+    CloseHandle(handle);
+    DosFile file;
+    ASSERT_TRUE(file.OpenExisting("KW_UP10.TXT", DosFile::Access::kRead));
+    FileTime time;
+    ASSERT_TRUE(file.ModificationTime(&time));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(time.year, c.local.year);
+    EXPECT_EQ(time.month, c.local.month);
+    EXPECT_EQ(time.day, c.local.day);
+    EXPECT_EQ(time.hour, c.local.hour) << c.year;
+    EXPECT_EQ(time.minute, 59);
+    EXPECT_EQ(time.second, 58);
+  }
+  DosFile closed;
+  FileTime time;
+  EXPECT_FALSE(closed.ModificationTime(&time));
+}
+
+// The temporary folder's entries that a copy of a log would leave.
+std::set<std::wstring> TemporaryCopies() {
+  wchar_t folder[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, folder);
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((std::wstring(folder) + L"KW_*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.insert(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// The copy of a log that can be read only once: a second handle reads it
+// from its start, and no name is left in the temporary folder once closed.
+TEST(Win32DosFile, TheTemporaryFileLeavesNothingBehind) {
+  std::set<std::wstring> before = TemporaryCopies();
+  DosFile copy;
+  ASSERT_TRUE(copy.CreateTemporary());
+  ASSERT_TRUE(copy.Write("line 1\r\nline 2\r\n", 16));
+  DosFile reading;
+  ASSERT_TRUE(copy.Reopen(&reading));
+  char got[32] = {};
+  size_t n = 0;
+  ASSERT_TRUE(reading.Read(got, sizeof got, &n));
+  EXPECT_EQ(std::string(got, n), "line 1\r\nline 2\r\n");
+  int64_t at = -1;
+  ASSERT_TRUE(copy.Position(&at));
+  EXPECT_EQ(at, 16);  // the positions are the handles' own
+  EXPECT_TRUE(reading.Close());
+  EXPECT_TRUE(copy.Close());
+  EXPECT_EQ(TemporaryCopies(), before);
+}
+
+}  // namespace
