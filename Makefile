@@ -94,9 +94,13 @@ windows:
 	  -DCMAKE_BUILD_TYPE=Release -DKW_WERROR=ON -DKW_WINE_PREFIX=$(abspath $(WINDOWS_DIR))/wineprefix
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# The Windows build under wine: its unit tests.
-windows-test: windows
+# The Windows build under wine: its unit tests, then the Linux and Windows
+# programs side by side (tests/wine, built with the test build).
+windows-test: windows debug
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+	cmake --build $(BUILD_DIR)/debug -j $(JOBS) --target wine_tests
+	KW_WINDOWS_BIN=$(abspath $(WINDOWS_DIR))/bin KW_WINE_PREFIX=$(abspath $(WINDOWS_DIR))/wineprefix \
+	  $(BUILD_DIR)/debug/bin/wine_tests
 
 clean:
 	rm -rf $(BUILD_DIR)

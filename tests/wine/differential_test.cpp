@@ -1,0 +1,419 @@
+// The Linux and the Windows KW_TALLY on the same generated boards: the
+// hostile logs of the hostile-input tests, read-only and directory entries in
+// the way, missing logs, help requests, lower-case names and names with
+// code-page-865 letters. Each board is made twice, once with the names as
+// the Linux build keeps them and once as Windows does, each build runs in
+// its own copy, and the exit code, the console output and every entry left
+// in the directory (kind, read-only bit, bytes) must be the same.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/analyser/tally_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/wine/wine_support.h"
+
+namespace {
+
+using tally_fixture::Call;
+using tally_fixture::Repeat;
+using tally_fixture::Transfer;
+using wine_support::WindowsBuild;
+
+constexpr int kBoards = 320;
+constexpr uint32_t kFirstSeed = 1400;
+
+enum class Kind { kFile, kReadOnlyFile, kDirectory };
+
+struct Entry {
+  std::string name;  // code page 865
+  Kind kind = Kind::kFile;
+  std::string bytes;
+};
+
+struct Board {
+  std::string what;
+  std::vector<Entry> entries;
+  std::vector<std::string> args;  // code page 865
+};
+
+class Bytes {
+ public:
+  explicit Bytes(uint32_t seed) : random_(seed) {}
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  bool OneIn(int n) { return Below(n) == 0; }
+  char Any() { return static_cast<char>(Below(256)); }
+  char InLine() {
+    for (;;) {
+      char c = Any();
+      if (c != '\r' && c != '\n' && c != '\x1A') return c;
+    }
+  }
+  std::string Run(size_t size, bool withCtrlZ) {
+    std::string text(size, '\0');
+    for (char& c : text) {
+      c = Any();
+      if (!withCtrlZ && c == '\x1A') c = '\x1B';
+    }
+    return text;
+  }
+  std::string InLineRun(size_t size) {
+    std::string text(size, '\0');
+    for (char& c : text) c = InLine();
+    return text;
+  }
+  template <typename T>
+  const T& Pick(const std::vector<T>& from) {
+    return from[static_cast<size_t>(Below(static_cast<int>(from.size())))];
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+// The logs, one hostile class of the hostile-input tests each (sized down
+// so that a few hundred boards run in seconds).
+struct Logs {
+  std::string transfer;
+  std::string caller;
+  bool hasCaller = true;
+};
+
+Logs RandomLines(Bytes& bytes) {
+  std::vector<std::string> users;
+  for (int i = 0; i < 60; ++i) users.push_back(bytes.InLineRun(static_cast<size_t>(1 + bytes.Below(30))));
+  users.insert(users.end(), {"SYSOP", "sysop", "SYSOP "});
+  const std::string kinds = std::string("DUdux") + '\0';
+  Logs logs;
+  for (int line = 0; line < 600; ++line) {
+    if (bytes.OneIn(10)) {
+      logs.transfer += bytes.InLineRun(static_cast<size_t>(bytes.Below(41))) + "\r\n";
+      continue;
+    }
+    std::string head = bytes.InLineRun(12) + kinds[static_cast<size_t>(bytes.Below(6))] + bytes.InLineRun(3);
+    std::string file = bytes.Below(2) ? bytes.InLineRun(12) : "FILE" + std::to_string(bytes.Below(40)) + ".ZIP    ";
+    logs.transfer += head + file.substr(0, 12) + bytes.InLine() + bytes.Pick(users) + (bytes.Below(4) ? "\r\n" : "\n");
+  }
+  for (int line = 0; line < 200; ++line) {
+    std::string head = bytes.InLineRun(17) + (bytes.Below(8) ? ' ' : '*') + bytes.InLine();
+    logs.caller += head.substr(0, static_cast<size_t>(bytes.Below(20))) + "\r\n" + head + bytes.Pick(users) + "\r\n";
+  }
+  return logs;
+}
+
+Logs EveryByteInNames(Bytes& bytes) {
+  Logs logs;
+  int first = bytes.Below(200);
+  for (int b = first; b < first + 56; ++b) {
+    if (b == '\r' || b == '\n' || b == 0x1A) continue;
+    std::string name(static_cast<size_t>(1 + bytes.Below(25)), static_cast<char>(b));
+    std::string file(12, static_cast<char>(b));
+    logs.transfer += Repeat(1 + b % 7, Transfer('D', file, name)) + Repeat(1 + b % 5, Transfer('U', file, name));
+    logs.caller += Call(name, b % 3 ? ' ' : '*');
+  }
+  return logs;
+}
+
+Logs NamesAtTheirWidths() {
+  const std::string name25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  Logs logs;
+  logs.transfer = Transfer('D', "ABCDEFGH.ZIP", name25) + Transfer('D', "ABCDEFGH.ZIP", name25 + "Z") +
+                  Transfer('U', "abcdefgh.zip", name25 + " tail") + Transfer('D', "X.ZIP", "BOB ") +
+                  Transfer('D', "X.ZIP", "BOB") + "920314 0905 D   Y.ZIP        Q\r\n" +
+                  "920314 0905 D   ABCDEFGH.ZIP9AL\r\n" + "920314 0905 D   \x86\x91\x9B.ZIP     \x86\x91\x9B\r\n" +
+                  Transfer('U', "\x8F\x92\x9D.ZIP", "\x8F\x92\x9D");
+  logs.caller = Call(name25 + "ZZZ") + Call("BOB") + Call("BO") + Call("Q") + Call("\x86\x91\x9B");
+  return logs;
+}
+
+Logs LongLines(Bytes& bytes) {
+  Logs logs;
+  const char* ends[] = {"\r\n", "\n", "\r", ""};
+  for (int i = 0; i < 4; ++i) {
+    std::string head = Transfer(i % 2 ? 'U' : 'D', "BIG.ZIP", "LONG" + std::to_string(i));
+    head.resize(head.size() - 2);
+    logs.transfer += Transfer('D', "SMALL.ZIP", "SHORT") + head + bytes.InLineRun(100 * 1024) + ends[i];
+  }
+  logs.caller = Call("LONG1") + Call("LONG2") + bytes.InLineRun(100 * 1024) + "\r\n" + Call("LONG1");
+  return logs;
+}
+
+Logs EveryLineEnd() {
+  std::string line = Transfer('D', "A.ZIP", "ANN");
+  line.resize(line.size() - 2);
+  std::string call = Call("ANN");
+  call.resize(call.size() - 2);
+  return {line + "\r" + line + "\n" + line + "\n\r" + line + "\r\r\n" + "\r\n\n\r" + line + "\r\n" + line,
+          call + "\n" + call + "\r" + call + "\n\r" + call, true};
+}
+
+// An ordinary month of a small board, names with Nordic letters among them.
+Logs Ordinary(Bytes& bytes) {
+  const std::vector<std::string> users = {"BJ\x9DRN \x8F" "SEN", "\x92RLIG \x9D" "STBY", "OLE BAKKE", "KARI NORDMANN",
+                                          "S\x9DLVI D\x92HLIE", "SYSOP", "TROND LIE", "ERIK DAHL"};
+  const std::vector<std::string> files = {"DOOM2SW.ZIP", "PKZ204G.EXE", "GRAFIKK.ZIP", "FJORD.GIF", "KRYSORD.ZIP",
+                                          "TELIX322.ZIP", "EDIT.ZIP"};
+  Logs logs;
+  int lines = 20 + bytes.Below(300);
+  for (int i = 0; i < lines; ++i) {
+    logs.transfer += Transfer(bytes.Below(4) ? 'D' : 'U', bytes.Pick(files), bytes.Pick(users));
+  }
+  for (int i = 0; i < lines; ++i) logs.caller += Call(bytes.Pick(users), bytes.OneIn(9) ? '*' : ' ');
+  return logs;
+}
+
+Logs HostileLogs(int cls, Bytes& bytes) {
+  const std::string ordinary = Transfer('D', "A.ZIP", "ANN") + Transfer('U', "B.ZIP", "BEN");
+  switch (cls) {
+    case 0: return {bytes.Run(static_cast<size_t>(bytes.Below(64 * 1024)), true), bytes.Run(4096, true), true};
+    case 1: return {bytes.Run(static_cast<size_t>(bytes.Below(64 * 1024)), false), bytes.Run(4096, false), true};
+    case 2: return RandomLines(bytes);
+    case 3:
+      return {std::string(static_cast<size_t>(bytes.Below(70000)), '\0') + "\r\n" +
+                  Transfer('D', std::string("\0A\0.ZIP", 7), std::string("\0ANN\0", 5)) +
+                  Transfer('U', std::string(12, '\0'), std::string(25, '\0')) + ordinary,
+              std::string(4096, '\0') + "\r\n" + Call(std::string("\0ANN\0", 5)), true};
+    case 4: return {"\x1A", "\x1A", true};
+    case 5: return {"\x1A" + ordinary, Call("ANN"), true};
+    case 6:
+      return {ordinary + "920314 0905 D   A.ZIP        AN\x1AN\r\n" + ordinary, Call("ANN") + "  920314\x1A" + Call("ANN"),
+              true};
+    case 7: return EveryByteInNames(bytes);
+    case 8: return NamesAtTheirWidths();
+    case 9: return LongLines(bytes);
+    case 10: return EveryLineEnd();
+    case 11:
+      return {ordinary, "\x1B[2J\r\n" + Call("ANN", '*') + std::string(19, 'x') + "\r\n" + std::string(17, ' ') +
+                            "*\r\n" + Call("SYSOP", '*') + Call("sysop") + bytes.InLineRun(300) + "\r\n" + Call("ANN"),
+              true};
+    default: return Ordinary(bytes);
+  }
+}
+
+const char* const kClassNames[] = {"random bytes", "random bytes without a Ctrl-Z", "random lines with hostile names",
+                                   "NUL bytes", "only Ctrl-Z", "Ctrl-Z before the lines", "Ctrl-Z inside a line",
+                                   "every byte in names", "names at their widths", "long lines",
+                                   "every kind of line end", "a caller log of hostile lines", "an ordinary board"};
+constexpr int kClasses = 13;
+
+// The logs under their names, the arguments that name them, and one thing
+// in the way, all chosen by the seed.
+Board MakeBoard(uint32_t seed) {
+  Bytes bytes(seed);
+  int cls = static_cast<int>(seed % kClasses);
+  if (cls == 9 && seed % 3 != 0) cls = 12;  // the long lines are slow under the sanitizers: fewer of them
+  Logs logs = HostileLogs(cls, bytes);
+  Board board;
+  board.what = std::string(kClassNames[cls]) + ", seed " + std::to_string(seed);
+
+  // The log names: the defaults, lower case, others given as arguments.
+  std::string transferName = "FILES.LOG";
+  std::string callerName = "ACTIVITY.LOG";
+  switch (bytes.Below(8)) {
+    case 0:
+      transferName = "files.log";
+      callerName = "activity.log";
+      board.what += ", lower-case logs";
+      break;
+    case 1:
+      transferName = bytes.Pick(std::vector<std::string>{"XFER.LOG", "BJ\x9DRN.LOG", "\x92RLIG.LOG", "\x8FSEN.LOG"});
+      board.args = {bytes.OneIn(2) ? transferName : "bj\x9Brn.log"};
+      if (board.args[0] == "bj\x9Brn.log") transferName = "BJ\x9DRN.LOG";  // upper-cased as the board's tools do
+      board.what += ", transfer log named";
+      break;
+    case 2:
+      transferName = "MY LOG.TXT";
+      callerName = "CALLERS.LOG";
+      board.args = {"my log.txt", "CALLERS.LOG"};
+      board.what += ", both logs named, one with a blank";
+      break;
+    case 3:
+      transferName = "XFER.LOG";
+      board.args = {"XFER.LOG", bytes.OneIn(2) ? "NONE.LOG" : "ACTIVITY.LOG"};
+      board.what += ", a second log that may be missing";
+      break;
+    default: break;
+  }
+  board.entries.push_back({transferName, Kind::kFile, logs.transfer});
+  if (logs.hasCaller && !bytes.OneIn(5)) board.entries.push_back({callerName, Kind::kFile, logs.caller});
+
+  // One thing in the way, or none.
+  const std::vector<std::string> made = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT", "KW_UP.TMP",
+                                         "KW_DN.TMP",   "KW_STAT.TMP", "DEBUG"};
+  switch (bytes.Below(12)) {
+    case 0: {
+      std::string name = bytes.Pick(made);
+      board.entries.push_back({name, Kind::kReadOnlyFile, "kept as it was\r\n"});
+      board.what += ", " + name + " read-only";
+      break;
+    }
+    case 1: {
+      std::string name = bytes.Pick(made);
+      board.entries.push_back({name, Kind::kDirectory, ""});
+      board.what += ", " + name + " a directory";
+      break;
+    }
+    case 2:
+      board.entries[0].kind = Kind::kReadOnlyFile;
+      if (board.entries.size() > 1) board.entries[1].kind = Kind::kReadOnlyFile;
+      board.what += ", read-only logs";
+      break;
+    case 3:
+      board.entries[0].kind = Kind::kDirectory;
+      board.entries[0].bytes.clear();
+      board.what += ", the transfer log a directory";
+      break;
+    case 4:
+      if (board.entries.size() > 1) {
+        board.entries[1].kind = Kind::kDirectory;
+        board.entries[1].bytes.clear();
+        board.what += ", the caller log a directory";
+      }
+      break;
+    case 5:
+      board.entries.erase(board.entries.begin());
+      board.what += ", no transfer log";
+      break;
+    case 6:
+      for (const char* old : {"kw_up10.txt", "kw_dn10.txt", "Kw_DnFil.Txt", "debug", "kw_stat.tmp"}) {
+        board.entries.push_back({old, Kind::kFile, "an old lower-case file\r\n"});
+      }
+      board.what += ", old files in lower case";
+      break;
+    case 7:
+      board.entries.push_back({"DEBUG", Kind::kFile, "an old trace\r\n"});
+      board.what += ", an old DEBUG";
+      break;
+    default: break;
+  }
+
+  // Help requests instead of or beside the names, on one board in four.
+  switch (bytes.Below(24)) {
+    case 0: board.args = {"/?"}; break;
+    case 1: board.args = {"/h?"}; break;
+    case 2: board.args.push_back("/?"); break;
+    case 3: board.args = {"-?"}; break;  // no switch: a log of that name
+    case 4: board.args = {std::string(130, 'A'), "/?"}; break;  // beyond the 127 characters of the tail
+    case 5: board.args.push_back("/x"); break;  // another switch is a name like any argument
+    default: break;
+  }
+  if (!board.args.empty()) {
+    board.what += ", arguments";
+    for (const std::string& a : board.args) board.what += " [" + a.substr(0, 20) + "]";
+  }
+  return board;
+}
+
+using NameOf = std::string (*)(const std::string&);
+
+void Materialise(const Board& board, const std::string& directory, NameOf name) {
+  for (const Entry& entry : board.entries) {
+    std::string path = directory + "/" + name(entry.name);
+    if (entry.kind == Kind::kDirectory) {
+      std::filesystem::create_directory(path);
+      continue;
+    }
+    WriteFile(path, entry.bytes);
+    if (entry.kind == Kind::kReadOnlyFile) SetReadOnly(path, true);
+  }
+}
+
+// What a run leaves: every entry by the name the Windows build would show
+// (Linux names converted), its kind and read-only bit, and a file's bytes.
+std::map<std::string, std::string> Left(const std::string& directory, NameOf toCommon) {
+  std::map<std::string, std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = toCommon(entry.path().filename().string());
+    struct stat st;
+    if (lstat(entry.path().c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      left[name] = "<directory>";
+    } else {
+      left[name] = std::string((st.st_mode & S_IWUSR) ? "" : "<read-only> ") + ReadFile(entry.path().string());
+    }
+  }
+  return left;
+}
+
+std::string Same(const std::string& name) { return name; }
+
+struct Outcome {
+  RunResult linux;
+  RunResult windows;
+  std::map<std::string, std::string> linuxLeft;
+  std::map<std::string, std::string> windowsLeft;
+};
+
+std::string Shown(const std::string& text) { return testing::PrintToString(text.substr(0, 400)); }
+
+TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
+  WindowsBuild build = wine_support::FindWindowsBuild();
+  ASSERT_FALSE(build.bin.empty());
+  std::vector<Board> boards;
+  for (int i = 0; i < kBoards; ++i) boards.push_back(MakeBoard(kFirstSeed + static_cast<uint32_t>(i)));
+  std::vector<Outcome> outcomes(boards.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < boards.size();) {
+      TempDir linuxDir;
+      TempDir windowsDir;
+      Materialise(boards[i], linuxDir.path(), wine_support::LinuxName);
+      Materialise(boards[i], windowsDir.path(), wine_support::WindowsName);
+      std::vector<std::string> linuxArgs;
+      std::vector<std::string> windowsArgs;
+      for (const std::string& a : boards[i].args) {
+        linuxArgs.push_back(wine_support::LinuxArgument(a));
+        windowsArgs.push_back(wine_support::WindowsArgument(a));
+      }
+      outcomes[i].linux = wine_support::Run(KW_TALLY_PATH, linuxArgs, linuxDir.path());
+      outcomes[i].windows = wine_support::RunUnderWine(build, "KW_TALLY.EXE", windowsArgs, windowsDir.path());
+      outcomes[i].linuxLeft = Left(linuxDir.path(), wine_support::WindowsName);
+      outcomes[i].windowsLeft = Left(windowsDir.path(), Same);
+    }
+  };
+  std::vector<std::thread> workers;
+  unsigned threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+  for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::thread& w : workers) w.join();
+
+  int compared = 0;
+  std::map<int, int> exitCodes;
+  for (size_t i = 0; i < boards.size(); ++i) {
+    SCOPED_TRACE(boards[i].what);
+    const Outcome& o = outcomes[i];
+    EXPECT_EQ(o.windows.exit_code, o.linux.exit_code) << Shown(o.windows.output);
+    EXPECT_EQ(o.windows.output, o.linux.output);
+    EXPECT_EQ(o.windowsLeft.size(), o.linuxLeft.size());
+    for (const auto& [name, what] : o.linuxLeft) {
+      auto found = o.windowsLeft.find(name);
+      if (found == o.windowsLeft.end()) {
+        ADD_FAILURE() << name << " is left by the Linux build only";
+        continue;
+      }
+      EXPECT_TRUE(found->second == what) << name << ": Windows " << Shown(found->second) << ", Linux " << Shown(what);
+    }
+    for (const auto& [name, what] : o.windowsLeft) {
+      if (o.linuxLeft.count(name) == 0) ADD_FAILURE() << name << " is left by the Windows build only";
+    }
+    ++compared;
+    ++exitCodes[o.linux.exit_code];
+  }
+  // The boards must reach every way a run ends, or the comparison says little.
+  EXPECT_GT(exitCodes[0], kBoards / 4);
+  EXPECT_GT(exitCodes[1], kBoards / 10);
+  std::string summary;
+  for (const auto& [code, count] : exitCodes) summary += " exit " + std::to_string(code) + ": " + std::to_string(count);
+  std::printf("%d boards compared;%s\n", compared, summary.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Runs of the Linux and the Windows programs for the tests under wine.
+#include "tests/wine/wine_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/cp865_unicode.h"
+
+extern char** environ;
+
+namespace wine_support {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string Utf8(const std::string& cp865) {
+  std::string text;
+  for (char c : cp865) AppendUtf8(Cp865ToUnicode(static_cast<unsigned char>(c)), &text);
+  return text;
+}
+
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+// Wine leaves the terminal's Ctrl-C a signal to the whole process group
+// (and turns it into the console's Ctrl-C event), so the shell around the
+// program must outlive it to record the exit code: it traps the signal,
+// which its children get back at its default.
+std::string WindowsBuild::Command(const std::string& exe) const {
+  return "trap : INT; " + Quoted(runner) + " " + Quoted(prefix) + " " + Quoted(Program(exe));
+}
+
+WindowsBuild FindWindowsBuild() {
+  WindowsBuild build{Environment("KW_WINDOWS_BIN"), Environment("KW_WINE_PREFIX"),
+                     std::string(KW_SOURCE_DIR) + "/tests/windows/wine_run.sh"};
+  if (build.bin.empty() || build.prefix.empty()) {
+    ADD_FAILURE() << "KW_WINDOWS_BIN and KW_WINE_PREFIX name the Windows build: run make windows-test";
+    return {};
+  }
+  if (access(build.Program("KW_TALLY.EXE").c_str(), R_OK) != 0) {
+    ADD_FAILURE() << "no " << build.Program("KW_TALLY.EXE") << ": run make windows";
+    return {};
+  }
+  return build;
+}
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
+  RunResult result;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return result;
+  }
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& directory) {
+  std::vector<std::string> all = {build.prefix, build.Program(exe)};
+  all.insert(all.end(), args.begin(), args.end());
+  return Run(build.runner, all, directory);
+}
+
+std::string LinuxName(const std::string& cp865) { return cp865; }
+std::string WindowsName(const std::string& cp865) { return Utf8(cp865); }
+std::string LinuxArgument(const std::string& cp865) { return cp865; }
+std::string WindowsArgument(const std::string& cp865) { return Utf8(cp865); }
+
+}  // namespace wine_support

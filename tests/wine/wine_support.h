@@ -1,0 +1,49 @@
+// The Windows programs under wine beside the Linux ones: where the Windows
+// build is (KW_WINDOWS_BIN, KW_WINE_PREFIX, set by make windows-test), runs
+// of either build with their output captured, safe from several threads at
+// once, and board names as each build's disk holds them.
+#ifndef KW_TESTS_WINE_WINE_SUPPORT_H_
+#define KW_TESTS_WINE_WINE_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace wine_support {
+
+// The folder of KW_TALLY.EXE and KW_VIEW.EXE and the wine prefix; a test
+// fails (never skips) when they are not given or wine is missing.
+struct WindowsBuild {
+  std::string bin;
+  std::string prefix;
+  std::string runner;  // tests/windows/wine_run.sh
+  std::string Program(const std::string& exe) const { return bin + "/" + exe; }
+  // The shell command line that runs the Windows program under wine in a
+  // terminal.
+  std::string Command(const std::string& exe) const;
+};
+
+// Empty members and a test failure when the environment lacks them.
+WindowsBuild FindWindowsBuild();
+
+// Runs the program in the directory with standard input empty, standard
+// output and error captured together. No descriptor of one run leaks into
+// another started meanwhile on another thread.
+RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& directory);
+RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& directory);
+
+// A name of code-page-865 bytes as the Linux build keeps it (the bytes
+// themselves) and as the Windows build under wine does (its Unicode name,
+// which wine stores as UTF-8).
+std::string LinuxName(const std::string& cp865);
+std::string WindowsName(const std::string& cp865);
+// An argument's bytes as each build is given them: the Linux build takes the
+// bytes, wine the UTF-8 text that it turns into the UTF-16 command line.
+std::string LinuxArgument(const std::string& cp865);
+std::string WindowsArgument(const std::string& cp865);
+
+}  // namespace wine_support
+
+#endif  // KW_TESTS_WINE_WINE_SUPPORT_H_

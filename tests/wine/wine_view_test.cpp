@@ -1,0 +1,133 @@
+// KW_VIEW.EXE under wine in tmux at 80x25 beside KW_VIEW in the same kind of
+// terminal, on copies of one board: the menu and the three report pages cell
+// by cell and colour by colour, the cursor, Esc ending with exit code 0 and
+// a cleared screen, Ctrl-C with "^C" and 255. Wine gives a console program
+// on a terminal a real console of the terminal's size, so this is the
+// Windows console layer drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+#include "tests/support/tmux_session.h"
+#include "tests/wine/wine_support.h"
+
+namespace {
+
+using wine_support::WindowsBuild;
+
+// The sample board with its reports, the upload report stamped at a known
+// time, read as UTC by both builds.
+void MakeBoard(const TempDir& dir) {
+  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
+    WriteFile(dir.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
+  }
+  RunResult tally = wine_support::Run(KW_TALLY_PATH, {}, dir.path());
+  ASSERT_EQ(tally.exit_code, 0) << tally.output;
+  ASSERT_TRUE(SetModificationTime(dir.File("KW_UP10.TXT"), 2026, 11, 1, 2, 18, 44));
+}
+
+// Empty when the two screens agree: every glyph, the colour of every
+// non-blank cell (blank cells lose theirs in a capture) and the cursor.
+// The background is not compared: the Linux build never sets one, the
+// Windows build keeps the console's, which wine reports as black.
+std::string Difference(const ScreenImage& windows, const ScreenImage& linux, TmuxSession& w, TmuxSession& l) {
+  for (int row = 1; row <= ScreenImage::kRows; ++row) {
+    for (int column = 1; column <= ScreenImage::kColumns; ++column) {
+      const ScreenCell& a = windows.At(column, row);
+      const ScreenCell& b = linux.At(column, row);
+      std::string where = "(" + std::to_string(column) + "," + std::to_string(row) + ")";
+      if (a.glyph != b.glyph) return where + ": Windows \"" + a.glyph + "\", Linux \"" + b.glyph + "\"";
+      if (a.glyph != " " && a.colour != b.colour) {
+        return where + ": Windows colour " + std::to_string(a.colour) + ", Linux " + std::to_string(b.colour);
+      }
+    }
+  }
+  int wc = 0, wr = 0, lc = 0, lr = 0;
+  if (!w.Cursor(&wc, &wr) || !l.Cursor(&lc, &lr)) return "no cursor";
+  if (wc != lc || wr != lr) {
+    return "cursor: Windows (" + std::to_string(wc) + "," + std::to_string(wr) + "), Linux (" + std::to_string(lc) +
+           "," + std::to_string(lr) + ")";
+  }
+  return {};
+}
+
+class WineView : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TmuxSession::Available()) << "tmux is needed";
+    build_ = wine_support::FindWindowsBuild();
+    ASSERT_FALSE(build_.bin.empty());
+    MakeBoard(windowsBoard_);
+    MakeBoard(linuxBoard_);
+    ASSERT_TRUE(windows_.Start(build_.Command("KW_VIEW.EXE"), windowsBoard_.path(), {"TZ=UTC"})) << windows_.error();
+    ASSERT_TRUE(linux_.Start(KW_VIEW_PATH, linuxBoard_.path(), {"TZ=UTC"})) << linux_.error();
+  }
+
+  // Both show the text (the first start under wine takes a while), and
+  // then the same screen.
+  void ExpectSameScreenWith(const std::string& text) {
+    ASSERT_TRUE(windows_.WaitForText(text, 20000)) << windows_.last_screen().Dump();
+    ASSERT_TRUE(linux_.WaitForText(text)) << linux_.last_screen().Dump();
+    // Drawing may go on after the text shows: wait until the screens agree.
+    std::string difference;
+    for (int tries = 0; tries < 50; ++tries) {
+      difference = Difference(windows_.Screen(), linux_.Screen(), windows_, linux_);
+      if (difference.empty()) return;
+      windows_.WaitFor([](const ScreenImage&) { return false; }, 40);
+    }
+    ADD_FAILURE() << difference << "\nWindows:\n" << windows_.Screen().Dump() << "Linux:\n" << linux_.Screen().Dump();
+  }
+
+  void SendBoth(const std::vector<std::string>& keys) {
+    ASSERT_TRUE(windows_.SendKeys(keys));
+    ASSERT_TRUE(linux_.SendKeys(keys));
+  }
+
+  WindowsBuild build_;
+  TempDir windowsBoard_;
+  TempDir linuxBoard_;
+  TmuxSession windows_;
+  TmuxSession linux_;
+};
+
+constexpr const char* kMenuPrompt = "Select item from menu, [ESC] to abort :";
+
+TEST_F(WineView, TheMenuAndEveryReportPageAreTheLinuxBuildsCellForCell) {
+  ExpectSameScreenWith(kMenuPrompt);
+  ExpectSameScreenWith("System analyzed at 01/11/26  02:18");
+  const struct {
+    const char* key;
+    const char* title;
+  } pages[] = {{"f", "TOP 15 DOWNLOAD FILES"}, {"D", "TOP 10 DOWNLOADERS"}, {"u", "TOP 10 UPLOADERS"}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.key);
+    SendBoth({page.key});
+    ExpectSameScreenWith(page.title);
+    ExpectSameScreenWith("Press any key to continue");
+    SendBoth({"F1"});  // a key without a character returns too
+    ExpectSameScreenWith(kMenuPrompt);
+  }
+  SendBoth({"Escape"});
+  EXPECT_EQ(windows_.WaitForExit(10000), 0);
+  EXPECT_EQ(linux_.WaitForExit(), 0);
+  ScreenImage cleared = windows_.Screen();
+  for (int row = 1; row <= ScreenImage::kRows; ++row) EXPECT_EQ(cleared.Row(row), "") << cleared.Dump();
+  int column = 0, row = 0;
+  ASSERT_TRUE(windows_.Cursor(&column, &row));
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 1);
+}
+
+TEST_F(WineView, KeysWithoutAReportRedrawTheMenuAndCtrlCEndsWith255) {
+  ExpectSameScreenWith(kMenuPrompt);
+  SendBoth({"Left", "Home", "x", "M-a"});
+  ExpectSameScreenWith(kMenuPrompt);
+  SendBoth({"C-c"});
+  EXPECT_EQ(windows_.WaitForExit(10000), 255);
+  EXPECT_EQ(linux_.WaitForExit(), 255);
+  ExpectSameScreenWith("^C");
+}
+
+}  // namespace
