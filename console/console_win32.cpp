@@ -38,11 +38,17 @@ constexpr DWORD kEventsPerRead = 64;
 volatile LONG break_requested = 0;
 HANDLE break_event = nullptr;  // set with the flag, to end a key wait early
 
+// Ctrl-C and Ctrl-Break are only noted. Closing the console window, logging
+// off or shutting down ends the process once this returns: the files a run
+// must not leave go first (the console goes with the window).
 BOOL WINAPI OnConsoleControl(DWORD type) {
-  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;  // closing: the system's way
-  InterlockedExchange(&break_requested, 1);
-  if (break_event != nullptr) SetEvent(break_event);
-  return TRUE;
+  if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT) {
+    InterlockedExchange(&break_requested, 1);
+    if (break_event != nullptr) SetEvent(break_event);
+    return TRUE;
+  }
+  RemoveDoomedFiles();
+  return FALSE;
 }
 
 bool TakeBreakRequest() { return InterlockedExchange(&break_requested, 0) != 0; }
@@ -469,6 +475,7 @@ void ConsoleStart(ConsoleOptions options) {
   c.keyboard.Start(GetStdHandle(STD_INPUT_HANDLE), options.keyboard);
   break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  SetBreakCheck(NoticeBreak);  // waits inside the platform end on Ctrl-Break too
   AddExitHook(FlushAndRestore);
   std::atexit(FlushAndRestore);  // also when main returns
 }

@@ -58,9 +58,7 @@ class ShortString {
   int length() const { return length_; }
   bool empty() const { return length_ == 0; }
   const char* data() const { return chars_.data(); }
-  // The bound is always kept; saying so lets the compiler see that no copy
-  // of the view reads past the characters (GCC 12 for Windows warns else).
-  std::string_view view() const { return std::string_view(chars_.data(), std::min<size_t>(length_, Max)); }
+  std::string_view view() const { return std::string_view(chars_.data(), length_); }
   std::string str() const { return std::string(view()); }
 
   // Character at a 1-based column; 0 outside the text.

@@ -10,6 +10,8 @@ bool WideName(std::string_view dos_name, std::wstring* wide) {
   return true;
 }
 
+wchar_t Cp865WideChar(unsigned char byte) { return static_cast<wchar_t>(Cp865ToUnicode(byte)); }
+
 std::string NarrowText(std::wstring_view wide) {
   std::u16string text(wide.begin(), wide.end());
   return Utf16ToCp865(text);

@@ -11,6 +11,9 @@
 // shows. False for a name holding a NUL, which the API would cut short.
 bool WideName(std::string_view dos_name, std::wstring* wide);
 
+// One byte's character, for the way out, where nothing is allocated.
+wchar_t Cp865WideChar(unsigned char byte);
+
 // A UTF-16 text of the API in code page 865.
 std::string NarrowText(std::wstring_view wide);
 

@@ -140,15 +140,11 @@ TEST(Win32FileNames, ADirectoryIsNoFile) {
   BoardDirectory board;
   ASSERT_TRUE(CreateDirectoryW(L"KW_STAT.TMP", nullptr));
   EXPECT_FALSE(NameExists("KW_STAT.TMP"));
-  EXPECT_FALSE(IsRegularFile("KW_STAT.TMP"));
   DosFile file;
   EXPECT_FALSE(file.Create("KW_STAT.TMP"));
   EXPECT_FALSE(file.OpenExisting("KW_STAT.TMP", DosFile::Access::kRead));
   EXPECT_FALSE(EraseFile("KW_STAT.TMP"));
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_STAT.TMP"}));
-  ASSERT_TRUE(WriteWide(L"FILES.LOG", ""));
-  EXPECT_TRUE(IsRegularFile("FILES.LOG"));
-  EXPECT_FALSE(IsRegularFile("NUL"));  // a device reads differently each time
 }
 
 // The system's local time by the zone's rules for the date: the tests run
@@ -188,40 +184,54 @@ TEST(Win32DosFile, ModificationTimeIsLocal) {
   EXPECT_FALSE(closed.ModificationTime(&time));
 }
 
-// The temporary folder's entries that a copy of a log would leave.
-std::set<std::wstring> TemporaryCopies() {
-  wchar_t folder[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, folder);
-  std::set<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((std::wstring(folder) + L"KW_*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.insert(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
+// A report is written under its new name and put in the place of the old
+// one only when it is complete: the old one's attributes are kept, an old
+// report under another letter case goes, and a new file that is no longer
+// the one under the new name is never put in place.
+TEST(Win32DosFile, AReplacementTakesThePlaceOfTheOriginal) {
+  BoardDirectory board;
+  ASSERT_TRUE(WriteWide(L"kw_up10.txt", "the old report"));
+  SetFileAttributesW(L"kw_up10.txt", FILE_ATTRIBUTE_HIDDEN);
+  DosFile file;
+  ASSERT_TRUE(file.CreateReplacement("KW_UP10.TXT", "KW_UP10.NEW"));
+  ASSERT_TRUE(file.Write("the new report", 14));
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), "the old report");  // still there meanwhile
+  ASSERT_TRUE(file.Sync());
+  ASSERT_TRUE(file.ReplaceOriginal("KW_UP10.NEW", "KW_UP10.TXT"));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT"}));
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), "the new report");
+  EXPECT_NE(GetFileAttributesW(L"KW_UP10.TXT") & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+  // Another file put under the new name meanwhile is not this one.
+  ASSERT_TRUE(file.CreateReplacement("KW_UP10.TXT", "KW_UP10.NEW"));
+  ASSERT_TRUE(MoveFileW(L"KW_UP10.NEW", L"ELSEWHERE.TMP"));
+  ASSERT_TRUE(WriteWide(L"KW_UP10.NEW", "planted"));
+  EXPECT_FALSE(file.ReplaceOriginal("KW_UP10.NEW", "KW_UP10.TXT"));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), "the new report");
+  EXPECT_EQ(ReadWide(L"KW_UP10.NEW"), "planted");
+
+  // A read-only report is never replaced; a directory neither.
+  SetReadOnly(L"KW_UP10.TXT", true);
+  EXPECT_FALSE(file.CreateReplacement("KW_UP10.TXT", "KW_UP10.NEW"));
+  ASSERT_TRUE(CreateDirectoryW(L"KW_DN10.TXT", nullptr));
+  EXPECT_FALSE(file.CreateReplacement("KW_DN10.TXT", "KW_DN10.NEW"));
 }
 
-// The copy of a log that can be read only once: a second handle reads it
-// from its start, and no name is left in the temporary folder once closed.
-TEST(Win32DosFile, TheTemporaryFileLeavesNothingBehind) {
-  std::set<std::wstring> before = TemporaryCopies();
-  DosFile copy;
-  ASSERT_TRUE(copy.CreateTemporary());
-  ASSERT_TRUE(copy.Write("line 1\r\nline 2\r\n", 16));
-  DosFile reading;
-  ASSERT_TRUE(copy.Reopen(&reading));
-  char got[32] = {};
-  size_t n = 0;
-  ASSERT_TRUE(reading.Read(got, sizeof got, &n));
-  EXPECT_EQ(std::string(got, n), "line 1\r\nline 2\r\n");
-  int64_t at = -1;
-  ASSERT_TRUE(copy.Position(&at));
-  EXPECT_EQ(at, 16);  // the positions are the handles' own
-  EXPECT_TRUE(reading.Close());
-  EXPECT_TRUE(copy.Close());
-  EXPECT_EQ(TemporaryCopies(), before);
+// The files a run must not leave behind go on the way out, whatever they
+// are but a directory, read-only ones too.
+TEST(Win32FileNames, RemoveEntryQuietlyTakesAnythingButADirectory) {
+  BoardDirectory board;
+  ASSERT_TRUE(WriteWide(L"KW_UP10.NEW", "left by a run that was killed"));
+  SetReadOnly(L"KW_UP10.NEW", true);
+  ASSERT_TRUE(WriteWide(L"BJ\u00D8RN.NEW", ""));
+  ASSERT_TRUE(CreateDirectoryW(L"KW_DN10.NEW", nullptr));
+  RemoveEntryQuietly("KW_UP10.NEW");
+  RemoveEntryQuietly("BJ\x9DRN.NEW");
+  RemoveEntryQuietly("KW_DN10.NEW");
+  RemoveEntryQuietly("MISSING.NEW");
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_DN10.NEW"}));
 }
 
 }  // namespace

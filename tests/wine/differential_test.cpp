@@ -248,8 +248,8 @@ Board MakeBoard(uint32_t seed) {
   if (logs.hasCaller && !bytes.OneIn(5)) board.entries.push_back({callerName, Kind::kFile, logs.caller});
 
   // One thing in the way, or none.
-  const std::vector<std::string> made = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT", "KW_UP.TMP",
-                                         "KW_DN.TMP",   "KW_STAT.TMP", "DEBUG"};
+  const std::vector<std::string> made = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT", "KW_UP.TMP",   "KW_DN.TMP",
+                                         "KW_STAT.TMP", "DEBUG",       "KW_UP10.NEW", "KW_DNFIL.NEW"};
   switch (bytes.Below(12)) {
     case 0: {
       std::string name = bytes.Pick(made);
@@ -258,7 +258,7 @@ Board MakeBoard(uint32_t seed) {
       break;
     }
     case 1: {
-      std::string name = bytes.Pick(made);
+      std::string name = bytes.OneIn(8) ? "KW_TALLY.LCK" : bytes.Pick(made);
       board.entries.push_back({name, Kind::kDirectory, ""});
       board.what += ", " + name + " a directory";
       break;
