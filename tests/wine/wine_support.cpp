@@ -112,6 +112,30 @@ RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const 
   return Run(build.runner, all, directory);
 }
 
+std::string ScreenDifference(TmuxSession& windows, TmuxSession& linux) {
+  ScreenImage a = windows.Screen();
+  ScreenImage b = linux.Screen();
+  for (int row = 1; row <= ScreenImage::kRows; ++row) {
+    for (int column = 1; column <= ScreenImage::kColumns; ++column) {
+      const ScreenCell& w = a.At(column, row);
+      const ScreenCell& l = b.At(column, row);
+      std::string where = "(" + std::to_string(column) + "," + std::to_string(row) + ")";
+      if (w.glyph != l.glyph) return where + ": Windows \"" + w.glyph + "\", Linux \"" + l.glyph + "\"";
+      bool sameColour = w.colour == l.colour || (w.colour == kTerminalColour && l.colour == 7);
+      if (w.glyph != " " && !sameColour) {
+        return where + ": Windows colour " + std::to_string(w.colour) + ", Linux " + std::to_string(l.colour);
+      }
+    }
+  }
+  int wc = 0, wr = 0, lc = 0, lr = 0;
+  if (!windows.Cursor(&wc, &wr) || !linux.Cursor(&lc, &lr)) return "no cursor";
+  if (wc != lc || wr != lr) {
+    return "cursor: Windows (" + std::to_string(wc) + "," + std::to_string(wr) + "), Linux (" + std::to_string(lc) +
+           "," + std::to_string(lr) + ")";
+  }
+  return {};
+}
+
 std::string LinuxName(const std::string& cp865) { return cp865; }
 std::string WindowsName(const std::string& cp865) { return Utf8(cp865); }
 std::string LinuxArgument(const std::string& cp865) { return cp865; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/support/tmux_session.h"
 
 namespace wine_support {
 
@@ -43,6 +44,14 @@ std::string WindowsName(const std::string& cp865);
 // bytes, wine the UTF-8 text that it turns into the UTF-16 command line.
 std::string LinuxArgument(const std::string& cp865);
 std::string WindowsArgument(const std::string& cp865);
+
+// Empty when the two terminals show the same screen: every glyph, the colour
+// of every non-blank cell (blank cells lose theirs in a capture) and the
+// cursor; else the first difference. The background is not compared: the
+// Linux build never sets one, the Windows build keeps the console's. Wine
+// draws the console's first colours (light grey on black) as the terminal's
+// own, so a cell in colour 7 on Linux may show no colour under wine.
+std::string ScreenDifference(TmuxSession& windows, TmuxSession& linux);
 
 }  // namespace wine_support
 

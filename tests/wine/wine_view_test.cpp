@@ -28,31 +28,6 @@ void MakeBoard(const TempDir& dir) {
   ASSERT_TRUE(SetModificationTime(dir.File("KW_UP10.TXT"), 2026, 11, 1, 2, 18, 44));
 }
 
-// Empty when the two screens agree: every glyph, the colour of every
-// non-blank cell (blank cells lose theirs in a capture) and the cursor.
-// The background is not compared: the Linux build never sets one, the
-// Windows build keeps the console's, which wine reports as black.
-std::string Difference(const ScreenImage& windows, const ScreenImage& linux, TmuxSession& w, TmuxSession& l) {
-  for (int row = 1; row <= ScreenImage::kRows; ++row) {
-    for (int column = 1; column <= ScreenImage::kColumns; ++column) {
-      const ScreenCell& a = windows.At(column, row);
-      const ScreenCell& b = linux.At(column, row);
-      std::string where = "(" + std::to_string(column) + "," + std::to_string(row) + ")";
-      if (a.glyph != b.glyph) return where + ": Windows \"" + a.glyph + "\", Linux \"" + b.glyph + "\"";
-      if (a.glyph != " " && a.colour != b.colour) {
-        return where + ": Windows colour " + std::to_string(a.colour) + ", Linux " + std::to_string(b.colour);
-      }
-    }
-  }
-  int wc = 0, wr = 0, lc = 0, lr = 0;
-  if (!w.Cursor(&wc, &wr) || !l.Cursor(&lc, &lr)) return "no cursor";
-  if (wc != lc || wr != lr) {
-    return "cursor: Windows (" + std::to_string(wc) + "," + std::to_string(wr) + "), Linux (" + std::to_string(lc) +
-           "," + std::to_string(lr) + ")";
-  }
-  return {};
-}
-
 class WineView : public testing::Test {
  protected:
   void SetUp() override {
@@ -73,7 +48,7 @@ class WineView : public testing::Test {
     // Drawing may go on after the text shows: wait until the screens agree.
     std::string difference;
     for (int tries = 0; tries < 50; ++tries) {
-      difference = Difference(windows_.Screen(), linux_.Screen(), windows_, linux_);
+      difference = wine_support::ScreenDifference(windows_, linux_);
       if (difference.empty()) return;
       windows_.WaitFor([](const ScreenImage&) { return false; }, 40);
     }

@@ -1,0 +1,112 @@
+// KW_TALLY.EXE under wine on a console (tmux at 80x25) beside KW_TALLY on a
+// terminal: the screen of a run cell by cell and colour by colour, the help
+// screen, and the board lock: a second run shows its first progress line
+// and waits, says so after a while, ends on Ctrl-C with "^C" and 255, and
+// goes on once the run holding the lock has died.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_support.h"
+#include "tests/support/tmux_session.h"
+#include "tests/wine/wine_support.h"
+
+namespace {
+
+using wine_support::WindowsBuild;
+
+void CopySampleBoard(const TempDir& dir) {
+  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
+    WriteFile(dir.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
+  }
+}
+
+class WineTally : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TmuxSession::Available()) << "tmux is needed";
+    build_ = wine_support::FindWindowsBuild();
+    ASSERT_FALSE(build_.bin.empty());
+    CopySampleBoard(windowsBoard_);
+    CopySampleBoard(linuxBoard_);
+  }
+
+  void ExpectTheSameRun(const std::string& arguments, const std::string& lastText, int exitCode) {
+    TmuxSession windows;
+    TmuxSession linux;
+    ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE") + arguments, windowsBoard_.path())) << windows.error();
+    ASSERT_TRUE(linux.Start(std::string(KW_TALLY_PATH) + arguments, linuxBoard_.path())) << linux.error();
+    EXPECT_EQ(windows.WaitForExit(20000), exitCode) << windows.last_screen().Dump();
+    EXPECT_EQ(linux.WaitForExit(), exitCode);
+    ASSERT_TRUE(windows.WaitForText(lastText)) << windows.last_screen().Dump();
+    std::string difference = wine_support::ScreenDifference(windows, linux);
+    EXPECT_EQ(difference, "") << "Windows:\n" << windows.Screen().Dump() << "Linux:\n" << linux.Screen().Dump();
+  }
+
+  WindowsBuild build_;
+  TempDir windowsBoard_;
+  TempDir linuxBoard_;
+};
+
+TEST_F(WineTally, ARunAndTheHelpScreenLookAsOnLinux) {
+  ExpectTheSameRun("", "DONE !", 0);
+  ExpectTheSameRun(" /?", "KW_TALLY", 0);
+  ExpectTheSameRun(" MISSING.LOG", "not found", 1);
+}
+
+// The helper that holds the lock of a board for a while and then dies.
+class LockHolder {
+ public:
+  LockHolder(const WindowsBuild& build, const TempDir& board, int holdMs)
+      : thread_([&build, &board, holdMs] {
+          wine_support::RunUnderWine(build, "windows_tests.EXE", {"--hold-board-lock", std::to_string(holdMs)},
+                                     board.path());
+        }) {}
+  ~LockHolder() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+bool WaitForFile(const std::string& path, int boundMs) {
+  for (int waited = 0; waited < boundMs; waited += 20) {
+    if (PathExists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST_F(WineTally, ASecondRunWaitsForTheLockAndCtrlCEndsTheWait) {
+  LockHolder holder(build_, windowsBoard_, 6000);
+  ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
+  TmuxSession windows;
+  ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE"), windowsBoard_.path())) << windows.error();
+  ASSERT_TRUE(windows.WaitForText("Sorting log-file information", 20000)) << windows.last_screen().Dump();
+  ASSERT_TRUE(windows.WaitForText("Another run of KW_TALLY is at work", 6000)) << windows.last_screen().Dump();
+  EXPECT_FALSE(PathExists(windowsBoard_.File("KW_UP.TMP")));  // nothing made before the lock is had
+  ASSERT_TRUE(windows.SendKeys({"C-c"}));
+  EXPECT_EQ(windows.WaitForExit(5000), 255);
+  EXPECT_TRUE(windows.WaitForText("^C")) << windows.last_screen().Dump();
+}
+
+TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
+  auto start = std::chrono::steady_clock::now();
+  {
+    LockHolder holder(build_, windowsBoard_, 2500);
+    ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
+    RunResult run = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  ASSERT_EQ(linux.exit_code, 0);
+  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+    EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
+  }
+  EXPECT_FALSE(PathExists(windowsBoard_.File("KW_TALLY.LCK")));
+}
+
+}  // namespace
