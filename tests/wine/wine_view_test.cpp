@@ -55,6 +55,18 @@ class WineView : public testing::Test {
     ADD_FAILURE() << difference << "\nWindows:\n" << windows_.Screen().Dump() << "Linux:\n" << linux_.Screen().Dump();
   }
 
+  // Until the Windows program has written nothing for a while: its redraws
+  // after the keys sent are done.
+  void WaitUntilQuiet() {
+    size_t last = windows_.OutputSize();
+    for (int quiet = 0, waited = 0; quiet < 300 && waited < 5000; waited += 50) {
+      windows_.WaitFor([](const ScreenImage&) { return false; }, 50);
+      size_t now = windows_.OutputSize();
+      quiet = now == last ? quiet + 50 : 0;
+      last = now;
+    }
+  }
+
   void SendBoth(const std::vector<std::string>& keys) {
     ASSERT_TRUE(windows_.SendKeys(keys));
     ASSERT_TRUE(linux_.SendKeys(keys));
@@ -99,6 +111,10 @@ TEST_F(WineView, KeysWithoutAReportRedrawTheMenuAndCtrlCEndsWith255) {
   ExpectSameScreenWith(kMenuPrompt);
   SendBoth({"Left", "Home", "x", "M-a"});
   ExpectSameScreenWith(kMenuPrompt);
+  // Wine makes the terminal's Ctrl-C a signal, noticed at the next screen
+  // write, where a console (and the Linux build's raw terminal) has it as a
+  // key, noticed at the next key read: the redraws must be over.
+  WaitUntilQuiet();
   SendBoth({"C-c"});
   EXPECT_EQ(windows_.WaitForExit(10000), 255);
   EXPECT_EQ(linux_.WaitForExit(), 255);
