@@ -35,23 +35,23 @@ constexpr DWORD kPipePollMs = 20;
 constexpr DWORD kEventsPerRead = 64;
 
 // Ctrl-C and Ctrl-Break, noted by the control handler on its own thread.
-volatile LONG break_requested = 0;
-HANDLE break_event = nullptr;  // set with the flag, to end a key wait early
+volatile LONG breakRequested = 0;
+HANDLE breakEvent = nullptr;  // set with the flag, to end a key wait early
 
 // Ctrl-C and Ctrl-Break are only noted. Closing the console window, logging
 // off or shutting down ends the process once this returns: the files a run
 // must not leave go first (the console goes with the window).
 BOOL WINAPI OnConsoleControl(DWORD type) {
   if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT) {
-    InterlockedExchange(&break_requested, 1);
-    if (break_event != nullptr) SetEvent(break_event);
+    InterlockedExchange(&breakRequested, 1);
+    if (breakEvent != nullptr) SetEvent(breakEvent);
     return TRUE;
   }
   RemoveDoomedFiles();
   return FALSE;
 }
 
-bool TakeBreakRequest() { return InterlockedExchange(&break_requested, 0) != 0; }
+bool TakeBreakRequest() { return InterlockedExchange(&breakRequested, 0) != 0; }
 
 // The DOS screen in the console window's top-left 80x25 cells.
 class ConsoleScreen {
@@ -59,8 +59,8 @@ class ConsoleScreen {
   // False when the handle is no console screen.
   bool Start(HANDLE out) {
     out_ = out;
-    if (!GetConsoleMode(out_, &start_mode_) || !GetConsoleScreenBufferInfo(out_, &start_)) return false;
-    if (!GetConsoleCursorInfo(out_, &start_cursor_)) start_cursor_ = {25, TRUE};
+    if (!GetConsoleMode(out_, &startMode_) || !GetConsoleScreenBufferInfo(out_, &start_)) return false;
+    if (!GetConsoleCursorInfo(out_, &startCursor_)) startCursor_ = {25, TRUE};
     background_ = start_.wAttributes & 0xF0;
     attribute_ = start_.wAttributes;
     return true;
@@ -113,8 +113,8 @@ class ConsoleScreen {
   void Restore() {
     Flush();
     SetConsoleTextAttribute(out_, start_.wAttributes);
-    SetConsoleMode(out_, start_mode_);
-    SetConsoleCursorInfo(out_, &start_cursor_);
+    SetConsoleMode(out_, startMode_);
+    SetConsoleCursorInfo(out_, &startCursor_);
   }
 
  private:
@@ -180,8 +180,8 @@ class ConsoleScreen {
       return;
     }
     if (run_.empty()) {
-      run_column_ = column_;
-      run_row_ = row_;
+      runColumn_ = column_;
+      runRow_ = row_;
     }
     run_.push_back(glyph);
     if (++column_ > kScreenColumns) {
@@ -220,7 +220,7 @@ class ConsoleScreen {
 
   void WriteRun() {
     if (run_.empty()) return;
-    SetConsoleCursorPosition(out_, Cell(run_column_, run_row_));
+    SetConsoleCursorPosition(out_, Cell(runColumn_, runRow_));
     Write(run_);
     run_.clear();
   }
@@ -231,9 +231,9 @@ class ConsoleScreen {
   }
 
   HANDLE out_ = INVALID_HANDLE_VALUE;
-  DWORD start_mode_ = 0;
+  DWORD startMode_ = 0;
   CONSOLE_SCREEN_BUFFER_INFO start_{};
-  CONSOLE_CURSOR_INFO start_cursor_{};
+  CONSOLE_CURSOR_INFO startCursor_{};
   WORD background_ = 0;
   WORD attribute_ = 0;
   SHORT left_ = 0;  // the DOS screen's top-left cell in the buffer
@@ -241,9 +241,9 @@ class ConsoleScreen {
   bool positioned_ = false;
   int column_ = 1;
   int row_ = 1;
-  std::wstring run_;  // glyphs waiting to be written from (run_column_, run_row_)
-  int run_column_ = 1;
-  int run_row_ = 1;
+  std::wstring run_;  // glyphs waiting to be written from (runColumn_, runRow_)
+  int runColumn_ = 1;
+  int runRow_ = 1;
 };
 
 enum class KeyboardEvent { kNone, kCtrlBreak, kInputEnded };
@@ -254,7 +254,7 @@ class WindowsKeyboard {
  public:
   void Start(HANDLE in, bool raw) {
     in_ = in;
-    console_ = GetConsoleMode(in_, &start_mode_);
+    console_ = GetConsoleMode(in_, &startMode_);
     pipe_ = !console_ && GetFileType(in_) == FILE_TYPE_PIPE;
     // No line editing, no echo, and Ctrl-C as a key event (Ctrl-Break
     // still goes to the control handler).
@@ -262,15 +262,17 @@ class WindowsKeyboard {
   }
 
   void Restore() {
-    if (raw_) SetConsoleMode(in_, start_mode_);
+    if (raw_) SetConsoleMode(in_, startMode_);
     raw_ = false;
   }
 
-  bool HasKey() const { return has_scan_ || !keys_.empty() || decoder_.HasKey(); }
+  bool HasKey() const { return hasScan_ || !keys_.empty() || decoder_.HasKey(); }
+  // The program reads keys from the console (Ctrl-C is one of them).
+  bool Raw() const { return raw_; }
 
   unsigned char TakeByte() {
-    if (has_scan_) {
-      has_scan_ = false;
+    if (hasScan_) {
+      hasScan_ = false;
       return scan_;
     }
     Key key;
@@ -281,7 +283,7 @@ class WindowsKeyboard {
       key = decoder_.TakeKey();
     }
     if (key.character == 0) {
-      has_scan_ = true;
+      hasScan_ = true;
       scan_ = key.scan;
     }
     return key.character;
@@ -290,7 +292,7 @@ class WindowsKeyboard {
   void Discard() {
     keys_.clear();
     decoder_.Reset();
-    has_scan_ = false;
+    hasScan_ = false;
     if (console_) FlushConsoleInputBuffer(in_);
   }
 
@@ -324,8 +326,8 @@ class WindowsKeyboard {
         continue;  // more may have come meanwhile
       }
       if (HasKey() || !wait) return KeyboardEvent::kNone;
-      HANDLE handles[2] = {in_, break_event};
-      DWORD woke = WaitForMultipleObjects(break_event != nullptr ? 2 : 1, handles, FALSE, INFINITE);
+      HANDLE handles[2] = {in_, breakEvent};
+      DWORD woke = WaitForMultipleObjects(breakEvent != nullptr ? 2 : 1, handles, FALSE, INFINITE);
       if (woke == WAIT_OBJECT_0 + 1) return KeyboardEvent::kNone;
       if (woke != WAIT_OBJECT_0) return KeyboardEvent::kInputEnded;
     }
@@ -349,10 +351,10 @@ class WindowsKeyboard {
       if (pipe_ && available == 0) {
         // Nothing yet: wait a little, ready for a note from the handler.
         DWORD slice = pending ? kEscTimeoutMs : wait ? kPipePollMs : 0;
-        if (slice > 0 && break_event != nullptr && WaitForSingleObject(break_event, slice) == WAIT_OBJECT_0) {
+        if (slice > 0 && breakEvent != nullptr && WaitForSingleObject(breakEvent, slice) == WAIT_OBJECT_0) {
           return KeyboardEvent::kNone;
         }
-        if (slice == 0 && break_event == nullptr) Sleep(0);
+        if (slice == 0 && breakEvent == nullptr) Sleep(0);
         if (pending) decoder_.TimeoutExpired();
         continue;
       }
@@ -373,20 +375,20 @@ class WindowsKeyboard {
   bool console_ = false;
   bool pipe_ = false;
   bool raw_ = false;
-  DWORD start_mode_ = 0;
+  DWORD startMode_ = 0;
   std::deque<Key> keys_;
   KeyDecoder decoder_;
-  bool has_scan_ = false;
+  bool hasScan_ = false;
   unsigned char scan_ = 0;
   bool ended_ = false;
 };
 
 struct Console {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  bool on_screen = false;            // standard output is a console
+  bool onScreen = false;            // standard output is a console
   ConsoleScreen screen;
   ScreenRenderer plain{RenderMode::kPlain};
-  bool output_gone = false;
+  bool outputGone = false;
   WindowsKeyboard keyboard;
   bool started = false;
 };
@@ -402,13 +404,13 @@ Console& Get() {
 
 // Plain output: a failed write (a closed pipe) loses the output, nothing more.
 void WritePlain(Console& c) {
-  std::string* pending = c.plain.pending();
+  std::string* pending = c.plain.Pending();
   const char* data = pending->data();
   size_t left = pending->size();
-  while (left > 0 && !c.output_gone) {
+  while (left > 0 && !c.outputGone) {
     DWORD written = 0;
     if (!WriteFile(c.out, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) {
-      c.output_gone = true;
+      c.outputGone = true;
       break;
     }
     data += written;
@@ -419,7 +421,7 @@ void WritePlain(Console& c) {
 
 void Flush() {
   Console& c = Get();
-  if (c.on_screen) {
+  if (c.onScreen) {
     c.screen.Flush();
   } else {
     WritePlain(c);
@@ -428,7 +430,7 @@ void Flush() {
 
 void FlushAndRestore() {
   Console& c = Get();
-  if (c.on_screen) {
+  if (c.onScreen) {
     c.screen.Restore();
   } else {
     WritePlain(c);
@@ -438,7 +440,7 @@ void FlushAndRestore() {
 
 void Text(std::string_view text) {
   Console& c = Get();
-  if (c.on_screen) {
+  if (c.onScreen) {
     c.screen.Text(text);
   } else {
     c.plain.WriteText(text);
@@ -471,38 +473,71 @@ void ConsoleStart(ConsoleOptions options) {
   if (c.started) return;
   Flush();  // whatever was written before the start went out plainly
   c.started = true;
-  c.on_screen = c.screen.Start(c.out);
+  c.onScreen = c.screen.Start(c.out);
   c.keyboard.Start(GetStdHandle(STD_INPUT_HANDLE), options.keyboard);
-  break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  breakEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
   SetBreakCheck(NoticeBreak);  // waits inside the platform end on Ctrl-Break too
   AddExitHook(FlushAndRestore);
   std::atexit(FlushAndRestore);  // also when main returns
 }
 
+// The console's window must hold the DOS screen; its size is read now, and
+// a window made smaller later is the sysop's to widen again.
+std::string FullScreenProblem() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleMode(in, &mode) || !GetConsoleMode(out, &mode) || !GetConsoleScreenBufferInfo(out, &info)) {
+    return "standard input and output must be a console";
+  }
+  int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  if (columns < kScreenColumns || rows < kScreenRows) {
+    return "the console window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+           ", and at least 80x25 is needed";
+  }
+  return {};
+}
+
+// A line of Windows text: CR LF.
+void WriteErrorLine(std::string_view text) {
+  std::string line = std::string(text) + "\r\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+// A Ctrl-C typed as a key counts too; the other keys read meanwhile wait.
+void ConsoleCheckBreak() {
+  NoticeBreak();
+  Console& c = Get();
+  if (c.keyboard.Raw() && c.keyboard.Fill(/*wait=*/false) == KeyboardEvent::kCtrlBreak) CtrlBreak();
+}
+
 void ClearScreen() {
   NoticeBreak();
   Console& c = Get();
-  if (c.on_screen) c.screen.Clear();
+  if (c.onScreen) c.screen.Clear();
 }
 
 void GotoXY(int column, int row) {
   NoticeBreak();
   Console& c = Get();
-  if (c.on_screen) c.screen.Goto(column, row);
+  if (c.onScreen) c.screen.Goto(column, row);
 }
 
 void SetColour(int colour) {
   NoticeBreak();
   Console& c = Get();
-  if (c.on_screen) c.screen.Colour(colour);
+  if (c.onScreen) c.screen.Colour(colour);
 }
 
 void WriteText(std::string_view text) {
   NoticeBreak();
   Text(text);
   Console& c = Get();
-  if (text.find('\n') != std::string_view::npos || c.plain.pending()->size() >= kFlushThreshold) Flush();
+  if (text.find('\n') != std::string_view::npos || c.plain.Pending()->size() >= kFlushThreshold) Flush();
 }
 
 void WriteChar(unsigned char c) { WriteText(std::string_view(reinterpret_cast<char*>(&c), 1)); }

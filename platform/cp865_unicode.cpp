@@ -28,10 +28,10 @@ constexpr char16_t kUpperHalf[128] = {
 
 char16_t Cp865ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
 
-int Cp865ByteOf(char32_t code_point) {
-  if (code_point < 0x80) return static_cast<int>(code_point);
+int Cp865ByteOf(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<int>(codePoint);
   for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == code_point) return 0x80 + i;
+    if (kUpperHalf[i] == codePoint) return 0x80 + i;
   }
   return -1;
 }

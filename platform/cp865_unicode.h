@@ -14,7 +14,7 @@ char16_t Cp865ToUnicode(unsigned char byte);
 
 // The byte whose character is the code point, for 0x00-0x7F and the upper
 // half; -1 when code page 865 has none.
-int Cp865ByteOf(char32_t code_point);
+int Cp865ByteOf(char32_t codePoint);
 
 // A text of code-page-865 bytes as UTF-16, character for character.
 std::u16string Cp865ToUtf16(std::string_view text);

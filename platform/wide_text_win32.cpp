@@ -3,9 +3,9 @@
 
 #include "platform/cp865_unicode.h"
 
-bool WideName(std::string_view dos_name, std::wstring* wide) {
-  if (dos_name.find('\0') != std::string_view::npos) return false;
-  std::u16string text = Cp865ToUtf16(dos_name);
+bool WideName(std::string_view dosName, std::wstring* wide) {
+  if (dosName.find('\0') != std::string_view::npos) return false;
+  std::u16string text = Cp865ToUtf16(dosName);
   wide->assign(text.begin(), text.end());
   return true;
 }

@@ -9,7 +9,7 @@
 // The name a DOS name stands for on a Windows disk: each byte as its
 // Unicode character, so "BJ\x9DRN.LOG" is the "BJØRN.LOG" that Explorer
 // shows. False for a name holding a NUL, which the API would cut short.
-bool WideName(std::string_view dos_name, std::wstring* wide);
+bool WideName(std::string_view dosName, std::wstring* wide);
 
 // One byte's character, for the way out, where nothing is allocated.
 wchar_t Cp865WideChar(unsigned char byte);

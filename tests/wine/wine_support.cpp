@@ -1,9 +1,6 @@
 // Runs of the Linux and the Windows programs for the tests under wine.
 #include "tests/wine/wine_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,8 +8,7 @@
 #include <cstdlib>
 
 #include "platform/cp865_unicode.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace wine_support {
 
@@ -73,36 +69,12 @@ WindowsBuild FindWindowsBuild() {
 }
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
-  RunResult result;
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return result;
-  }
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+  child_process::Launch launch;
+  launch.program = program;
+  launch.args = args;
+  launch.directory = directory;
+  child_process::Outcome outcome = child_process::RunProgramWith(launch);
+  return {outcome.exitCode, outcome.signal, outcome.output};
 }
 
 RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,

@@ -29,8 +29,8 @@ struct WindowsBuild {
 WindowsBuild FindWindowsBuild();
 
 // Runs the program in the directory with standard input empty, standard
-// output and error captured together. No descriptor of one run leaks into
-// another started meanwhile on another thread.
+// output and error captured together (the tests' one launcher, whose
+// descriptors leak into no other run started meanwhile on another thread).
 RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& directory);
 RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,
                        const std::string& directory);
