@@ -107,6 +107,29 @@ TEST_F(WineView, TheMenuAndEveryReportPageAreTheLinuxBuildsCellForCell) {
   EXPECT_EQ(row, 1);
 }
 
+// A report holding every byte value: each is drawn as its glyph, the bell
+// and the backspace act between glyphs, CR, LF and Ctrl-Z end lines and the
+// text, on both builds alike.
+TEST_F(WineView, AReportOfEveryByteValueShowsTheSameGlyphs) {
+  std::string report;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 7 && b != 8 && b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
+    if (b % 64 == 63) report += "\r\n";
+  }
+  report += "bell[\x07] back[x\x08y]\r\n" "lone CR\r" "lone LF\n" "end\x1A" "not shown\r\n";
+  // Written before the viewers read it: they open it when the page is asked for.
+  WriteFile(windowsBoard_.File("KW_DNFIL.TXT"), report);
+  WriteFile(linuxBoard_.File("KW_DNFIL.TXT"), report);
+  ExpectSameScreenWith(kMenuPrompt);
+  SendBoth({"f"});
+  ExpectSameScreenWith("Press any key to continue");
+  SendBoth({"Enter"});
+  ExpectSameScreenWith(kMenuPrompt);
+  SendBoth({"Escape"});
+  EXPECT_EQ(windows_.WaitForExit(10000), 0);
+  EXPECT_EQ(linux_.WaitForExit(), 0);
+}
+
 TEST_F(WineView, KeysWithoutAReportRedrawTheMenuAndCtrlCEndsWith255) {
   ExpectSameScreenWith(kMenuPrompt);
   SendBoth({"Left", "Home", "x", "M-a"});
