@@ -363,6 +363,7 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
   for (int i = 0; i < kBoards; ++i) boards.push_back(MakeBoard(kFirstSeed + static_cast<uint32_t>(i)));
   std::vector<Outcome> outcomes(boards.size());
   std::atomic<size_t> next{0};
+  std::atomic<int> failedStarts{0};
   auto work = [&] {
     for (size_t i; (i = next++) < boards.size();) {
       TempDir linuxDir;
@@ -376,7 +377,14 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
         windowsArgs.push_back(wine_support::WindowsArgument(a));
       }
       outcomes[i].linux = wine_support::Run(KW_TALLY_PATH, linuxArgs, linuxDir.path());
-      outcomes[i].windows = wine_support::RunUnderWine(build, "KW_TALLY.EXE", windowsArgs, windowsDir.path());
+      // A run that printed nothing at all never reached the program (every
+      // run of it shows its banner first): wine failed to start it, now and
+      // then under this load. Such a start is tried again, and counted.
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        outcomes[i].windows = wine_support::RunUnderWine(build, "KW_TALLY.EXE", windowsArgs, windowsDir.path());
+        if (!outcomes[i].windows.output.empty() || outcomes[i].windows.exit_code == 0) break;
+        ++failedStarts;
+      }
       outcomes[i].linuxLeft = Left(linuxDir.path(), wine_support::WindowsName);
       outcomes[i].windowsLeft = Left(windowsDir.path(), Same);
     }
@@ -413,7 +421,8 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
   EXPECT_GT(exitCodes[1], kBoards / 10);
   std::string summary;
   for (const auto& [code, count] : exitCodes) summary += " exit " + std::to_string(code) + ": " + std::to_string(count);
-  std::printf("%d boards compared;%s\n", compared, summary.c_str());
+  std::printf("%d boards compared;%s; wine starts tried again: %d\n", compared, summary.c_str(), failedStarts.load());
+  EXPECT_LT(failedStarts.load(), kBoards / 20);  // more would be wine no longer working here
 }
 
 }  // namespace
