@@ -21,6 +21,8 @@
 #include "console/cp865_glyphs.h"
 #include "console/key_decoder.h"
 #include "console/screen_renderer.h"
+#include "console/key_source.h"
+#include "console/keyboard.h"
 #include "console/windows_keys.h"
 #include "platform/program_exit.h"
 
@@ -246,16 +248,58 @@ class ConsoleScreen {
   int runRow_ = 1;
 };
 
-enum class KeyboardEvent { kNone, kCtrlBreak, kInputEnded };
+// Keys from a pipe or a file come as the bytes a terminal sends; the
+// portable Keyboard decodes them, and reads them through these two.
+KeyRead ReadPipeBytes(HANDLE in, int timeoutMs, char* buffer, size_t size, size_t* got) {
+  DWORD waited = 0;
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) return KeyRead::kEnded;  // the writer has gone
+    if (available > 0) {
+      DWORD read = 0;
+      if (!ReadFile(in, buffer, std::min<DWORD>(available, static_cast<DWORD>(size)), &read, nullptr) || read == 0) {
+        return KeyRead::kEnded;
+      }
+      *got = read;
+      return KeyRead::kRead;
+    }
+    if (timeoutMs == 0 || (timeoutMs != kWaitForever && waited >= static_cast<DWORD>(timeoutMs))) {
+      return KeyRead::kNothing;
+    }
+    // Nothing yet: wait a little, ready for a note from the handler.
+    DWORD slice = timeoutMs == kWaitForever ? kPipePollMs
+                                            : std::min<DWORD>(kPipePollMs, static_cast<DWORD>(timeoutMs) - waited);
+    if (breakEvent != nullptr) {
+      if (WaitForSingleObject(breakEvent, slice) == WAIT_OBJECT_0) return KeyRead::kInterrupted;
+    } else {
+      Sleep(slice);
+    }
+    waited += slice;
+  }
+}
 
-// Keys from the console's input events, or from the bytes of a pipe or a
-// file when standard input is none.
+}  // namespace
+
+KeyRead ReadKeyBytes(int timeoutMs, char* buffer, size_t size, size_t* got) {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (GetFileType(in) == FILE_TYPE_PIPE) return ReadPipeBytes(in, timeoutMs, buffer, size, got);
+  DWORD read = 0;
+  if (!ReadFile(in, buffer, static_cast<DWORD>(size), &read, nullptr) || read == 0) return KeyRead::kEnded;
+  *got = read;
+  return KeyRead::kRead;
+}
+
+void DiscardTypedKeys() {}  // a pipe or a file holds no typed keys
+
+namespace {
+
+// The keyboard: key events of a console, or the bytes of a pipe or a file,
+// handed out one byte at a time as a DOS program reads them.
 class WindowsKeyboard {
  public:
   void Start(HANDLE in, bool raw) {
     in_ = in;
     console_ = GetConsoleMode(in_, &startMode_);
-    pipe_ = !console_ && GetFileType(in_) == FILE_TYPE_PIPE;
     // No line editing, no echo, and Ctrl-C as a key event (Ctrl-Break
     // still goes to the control handler).
     if (console_ && raw && SetConsoleMode(in_, 0)) raw_ = true;
@@ -266,22 +310,18 @@ class WindowsKeyboard {
     raw_ = false;
   }
 
-  bool HasKey() const { return hasScan_ || !keys_.empty() || decoder_.HasKey(); }
+  bool HasKey() const { return console_ ? hasScan_ || !keys_.empty() : bytes_.HasKey(); }
   // The program reads keys from the console (Ctrl-C is one of them).
   bool Raw() const { return raw_; }
 
   unsigned char TakeByte() {
+    if (!console_) return bytes_.TakeByte();
     if (hasScan_) {
       hasScan_ = false;
       return scan_;
     }
-    Key key;
-    if (!keys_.empty()) {
-      key = keys_.front();
-      keys_.pop_front();
-    } else {
-      key = decoder_.TakeKey();
-    }
+    Key key = keys_.front();
+    keys_.pop_front();
     if (key.character == 0) {
       hasScan_ = true;
       scan_ = key.scan;
@@ -290,15 +330,15 @@ class WindowsKeyboard {
   }
 
   void Discard() {
+    if (!console_) return bytes_.Discard();
     keys_.clear();
-    decoder_.Reset();
     hasScan_ = false;
-    if (console_) FlushConsoleInputBuffer(in_);
+    FlushConsoleInputBuffer(in_);
   }
 
   // Reads what has arrived; with wait set, until there is a key, a
   // Ctrl-Break, the end of input or a note from the control handler.
-  KeyboardEvent Fill(bool wait) { return console_ ? FillFromConsole(wait) : FillFromBytes(wait); }
+  KeyboardEvent Fill(bool wait) { return console_ ? FillFromConsole(wait) : bytes_.Fill(wait); }
 
  private:
   KeyboardEvent FillFromConsole(bool wait) {
@@ -333,54 +373,14 @@ class WindowsKeyboard {
     }
   }
 
-  KeyboardEvent FillFromBytes(bool wait) {
-    bool looked = false;
-    while (!HasKey()) {
-      if (ended_) {
-        decoder_.TimeoutExpired();  // a held ESC is the Esc key
-        return HasKey() ? KeyboardEvent::kNone : KeyboardEvent::kInputEnded;
-      }
-      bool pending = decoder_.Pending();
-      if (!wait && looked && !pending) return KeyboardEvent::kNone;
-      looked = true;
-      DWORD available = 0;
-      if (pipe_ && !PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
-        ended_ = true;  // the writer has gone
-        continue;
-      }
-      if (pipe_ && available == 0) {
-        // Nothing yet: wait a little, ready for a note from the handler.
-        DWORD slice = pending ? kEscTimeoutMs : wait ? kPipePollMs : 0;
-        if (slice > 0 && breakEvent != nullptr && WaitForSingleObject(breakEvent, slice) == WAIT_OBJECT_0) {
-          return KeyboardEvent::kNone;
-        }
-        if (slice == 0 && breakEvent == nullptr) Sleep(0);
-        if (pending) decoder_.TimeoutExpired();
-        continue;
-      }
-      char buffer[256];
-      DWORD got = 0;
-      DWORD want = pipe_ ? std::min<DWORD>(available, sizeof buffer) : sizeof buffer;
-      if (!ReadFile(in_, buffer, want, &got, nullptr) || got == 0) {
-        ended_ = true;
-        continue;
-      }
-      decoder_.Feed(std::string_view(buffer, got));
-      if (decoder_.TakeCtrlBreak()) return KeyboardEvent::kCtrlBreak;
-    }
-    return KeyboardEvent::kNone;
-  }
-
   HANDLE in_ = INVALID_HANDLE_VALUE;
   bool console_ = false;
-  bool pipe_ = false;
   bool raw_ = false;
   DWORD startMode_ = 0;
   std::deque<Key> keys_;
-  KeyDecoder decoder_;
   bool hasScan_ = false;
   unsigned char scan_ = 0;
-  bool ended_ = false;
+  Keyboard bytes_;
 };
 
 struct Console {
