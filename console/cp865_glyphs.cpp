@@ -25,9 +25,10 @@ char32_t Cp865Glyph(unsigned char byte) {
   return Cp865ToUnicode(byte);
 }
 
-void AppendGlyphUtf8(unsigned char byte, std::string* out) {
-  // Every glyph lies in the Basic Multilingual Plane: at most three bytes.
-  char32_t c = Cp865Glyph(byte);
+// Every glyph lies in the Basic Multilingual Plane: at most three bytes.
+void AppendGlyphUtf8(unsigned char byte, std::string* out) { AppendUtf8(Cp865Glyph(byte), out); }
+
+void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
     out->push_back(static_cast<char>(c));
   } else if (c < 0x800) {

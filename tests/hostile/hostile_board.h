@@ -12,6 +12,7 @@
 
 #include "tests/analyser/tally_fixture.h"
 #include "tests/support/reference_model.h"
+#include "tests/support/seeded_bytes.h"
 #include "tests/support/test_support.h"
 
 namespace hostile {
@@ -46,37 +47,7 @@ inline void ExpectReportsAsModelled(const TempDir& dir, const Board& expected) {
   }
 }
 
-// Seeded, so that a failure can be run again as it was.
-class Bytes {
- public:
-  explicit Bytes(uint32_t seed) : random_(seed) {}
-
-  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  char Any() { return static_cast<char>(Below(256)); }
-  // Any byte that neither ends a line nor the text.
-  char InLine() {
-    for (;;) {
-      char c = Any();
-      if (c != '\r' && c != '\n' && c != '\x1A') return c;
-    }
-  }
-  std::string Run(size_t size, bool withCtrlZ) {
-    std::string text(size, '\0');
-    for (char& c : text) {
-      c = Any();
-      if (!withCtrlZ && c == '\x1A') c = '\x1B';
-    }
-    return text;
-  }
-  std::string InLineRun(size_t size) {
-    std::string text(size, '\0');
-    for (char& c : text) c = InLine();
-    return text;
-  }
-
- private:
-  std::mt19937 random_;
-};
+using Bytes = SeededBytes;
 
 }  // namespace hostile
 

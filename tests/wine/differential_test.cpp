@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/analyser/tally_fixture.h"
+#include "tests/support/seeded_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/wine/wine_support.h"
 
@@ -47,39 +48,7 @@ struct Board {
   std::vector<std::string> args;  // code page 865
 };
 
-class Bytes {
- public:
-  explicit Bytes(uint32_t seed) : random_(seed) {}
-  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  bool OneIn(int n) { return Below(n) == 0; }
-  char Any() { return static_cast<char>(Below(256)); }
-  char InLine() {
-    for (;;) {
-      char c = Any();
-      if (c != '\r' && c != '\n' && c != '\x1A') return c;
-    }
-  }
-  std::string Run(size_t size, bool withCtrlZ) {
-    std::string text(size, '\0');
-    for (char& c : text) {
-      c = Any();
-      if (!withCtrlZ && c == '\x1A') c = '\x1B';
-    }
-    return text;
-  }
-  std::string InLineRun(size_t size) {
-    std::string text(size, '\0');
-    for (char& c : text) c = InLine();
-    return text;
-  }
-  template <typename T>
-  const T& Pick(const std::vector<T>& from) {
-    return from[static_cast<size_t>(Below(static_cast<int>(from.size())))];
-  }
-
- private:
-  std::mt19937 random_;
-};
+using Bytes = SeededBytes;
 
 // The logs, one hostile class of the hostile-input tests each (sized down
 // so that a few hundred boards run in seconds).
