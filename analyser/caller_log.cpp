@@ -164,6 +164,6 @@ void ScanCallerLog(int16_t count, TopTenTable& table) {
     UserTally& entry = table.Entry(i);
     size_t at = static_cast<size_t>(std::find(counts.names.begin(), counts.names.end(), entry.userName) -
                                     counts.names.begin());
-    entry.calls += counts.calls[at];
+    entry.calls = AddCounts(entry.calls, counts.calls[at]);
   }
 }

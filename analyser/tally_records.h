@@ -88,10 +88,11 @@ inline int32_t RecordCounter(const RecordBytes& record, int offset) {
   return DecodeFixed32(record.data() + offset);
 }
 
-// Adds one to a counter of an encoded record; it wraps as 32-bit numbers do.
+// Adds one to a counter of an encoded record; a count stops at 2^31 - 1
+// (INT32_MAX) instead of wrapping.
 inline void CountOneInRecord(RecordBytes* record, int offset) {
-  uint32_t count = static_cast<uint32_t>(RecordCounter(*record, offset)) + 1u;
-  EncodeFixed32(record->data() + offset, static_cast<int32_t>(count));
+  int32_t count = RecordCounter(*record, offset);
+  if (count < INT32_MAX) EncodeFixed32(record->data() + offset, count + 1);
 }
 
 #endif  // KW_ANALYSER_TALLY_RECORDS_H_

@@ -55,8 +55,7 @@ class TopFilesReport {
   // The total is the same whatever the order, so the partly sorted file gives it too.
   void SumDownloads() {
     for (const RecordBytes& record : scratch_.Records()) {
-      totalDownloads_ = static_cast<int32_t>(static_cast<uint32_t>(totalDownloads_) +
-                                             static_cast<uint32_t>(RecordCounter(record, kDownloadsOffset)));
+      totalDownloads_ = AddCounts(totalDownloads_, RecordCounter(record, kDownloadsOffset));
     }
   }
 
