@@ -3,7 +3,9 @@
 #include "analyser/tally_table.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 #include "analyser/name_bytes.h"
 #include "platform/code_page.h"
@@ -27,24 +29,42 @@ uint64_t Word(const char* bytes) {
 
 }  // namespace
 
-RecordIndex::RecordIndex(const std::vector<TallyRecord>* records, int keyOffset)
-    : records_(records), keyOffset_(keyOffset) {}
+RecordIndex::RecordIndex(const std::vector<TallyRecord>* records, int keyOffset, uint64_t seed)
+    : records_(records), keyOffset_(keyOffset), keys_(HashKeys::FromSeed(seed)) {}
 
-// Eight bytes at a time, the length hashed in first. A key of eight bytes or
-// more ends with its last eight, which overlap the word before; a shorter
-// key is gathered into one word in a register. Either way no byte is copied
-// through memory to be read back at once. The high half of the last mix is
-// the best mixed.
-uint32_t RecordIndex::Hash(std::string_view key) {
-  uint64_t h = (key.size() + 1) * kMultiplier;
-  size_t size = key.size();
-  if (size >= 8) {
-    for (size_t at = 0; at + 8 < size; at += 8) h = Mix(h ^ Word(key.data() + at));
-    h ^= Word(key.data() + size - 8);
-  } else {
-    for (size_t i = 0; i < size; ++i) h ^= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+HashKeys HashKeys::FromSeed(uint64_t seed) {
+  HashKeys keys;
+  for (uint64_t& key : keys.word) {
+    seed += kMultiplier;  // splitmix64
+    uint64_t z = seed;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    key = z ^ (z >> 31);
   }
-  return static_cast<uint32_t>(Mix(h) >> 32);
+  return keys;
+}
+
+// A seed the log's writer cannot know: from the system's random source,
+// else from the clock and where the program was loaded.
+uint64_t TallyTable::RandomSeed() {
+  uint64_t seed = 0;
+  try {
+    std::random_device source;
+    seed = (static_cast<uint64_t>(source()) << 32) ^ source();
+  } catch (...) {  // no random source: the fallback below still differs per run
+  }
+  seed ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  seed ^= reinterpret_cast<uintptr_t>(&seed);
+  return Mix(seed);
+}
+
+// The key field as it stands in a record (its length byte, its characters
+// and zeros behind), as four words.
+uint32_t RecordIndex::Hash(std::string_view key) const {
+  char field[32] = {};
+  field[0] = static_cast<char>(key.size());
+  std::memcpy(field + 1, key.data(), std::min<size_t>(key.size(), 31));
+  return static_cast<uint32_t>(HashKeyWords(Word(field), Word(field + 8), Word(field + 16), Word(field + 24), keys_));
 }
 
 std::string_view RecordIndex::KeyOf(int32_t record) const {
@@ -61,6 +81,7 @@ size_t RecordIndex::SlotOf(std::string_view key, uint32_t hash) const {
   size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
+    ++probes_;
     if (slot.record == kNotFound || (slot.hash == hash && Holds(slot.record, key))) return at;
   }
 }
@@ -137,7 +158,7 @@ bool TallyTable::WriteTo(RecordFile* file) const {
 
 void TallyBatch::Add() {
   Line& line = lines_[static_cast<size_t>(count_++)];
-  line.hash = TallyTable::Hash(tally_->KeyOf(line.fields.head));
+  line.hash = tally_->Hash(tally_->KeyOf(line.fields.head));
   tally_->PrefetchSlot(line.hash);
   if (count_ == kLines) Run();
 }

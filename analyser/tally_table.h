@@ -21,6 +21,27 @@ struct alignas(kRecordSize) TallyRecord {
   RecordBytes bytes;
 };
 
+// The secret words of a table's hash, drawn from its seed.
+struct HashKeys {
+  static HashKeys FromSeed(uint64_t seed);
+  uint64_t word[6];
+};
+
+// The hash of a key given as four words: two rounds of multiplying 64 by 64
+// bits and folding the 128-bit product, each word first mixed with a secret
+// word, so that which keys agree in which bits depends on the seed. The two
+// products of the first round are independent and overlap.
+inline uint64_t FoldedProduct(uint64_t a, uint64_t b) {
+  __extension__ using Wide = unsigned __int128;
+  Wide product = static_cast<Wide>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+inline uint64_t HashKeyWords(uint64_t w0, uint64_t w1, uint64_t w2, uint64_t w3, const HashKeys& keys) {
+  uint64_t low = FoldedProduct(w0 ^ keys.word[0], w1 ^ keys.word[1]);
+  uint64_t high = FoldedProduct(w2 ^ keys.word[2], w3 ^ keys.word[3]);
+  return FoldedProduct(low ^ keys.word[4], high ^ keys.word[5]);
+}
+
 // RecordIndex: the record number of each key in a tally's records, so that
 // an upsert finds its record without searching them. It grows with the
 // number of different keys, never with the number of log lines. An
@@ -32,8 +53,9 @@ class RecordIndex {
  public:
   static constexpr int32_t kNotFound = -1;
 
-  // Indexes records whose key is the ShortString stored at keyOffset.
-  RecordIndex(const std::vector<TallyRecord>* records, int keyOffset);
+  // Indexes records whose key is the ShortString stored at keyOffset; the
+  // hash of a key depends on the seed.
+  RecordIndex(const std::vector<TallyRecord>* records, int keyOffset, uint64_t seed);
 
   // The record number of the key (compared byte for byte), or kNotFound;
   // the hash, when given, is Hash(key).
@@ -44,7 +66,10 @@ class RecordIndex {
   // Forgets every key.
   void Clear();
 
-  static uint32_t Hash(std::string_view key);
+  uint32_t Hash(std::string_view key) const;
+  // Slots looked at by the lookups so far: with a seed that nobody outside
+  // the run knows, about one per lookup whatever keys the log holds.
+  int64_t probes() const { return probes_; }
   // Ask memory ahead for what a lookup of the hash will read: its first
   // slot, and then the record that slot holds when its hash is the same. A
   // guess that is wrong costs nothing but the fetch; lookups stay exact.
@@ -65,14 +90,20 @@ class RecordIndex {
 
   const std::vector<TallyRecord>* records_;
   int keyOffset_;
+  HashKeys keys_;
   std::vector<Slot> slots_;  // a power of two in number, at most half in use
   size_t used_ = 0;
+  mutable int64_t probes_ = 0;
 };
 
 class TallyTable {
  public:
-  // Records whose key is the ShortString stored at keyOffset.
-  explicit TallyTable(int keyOffset) : keyOffset_(keyOffset), index_(&records_, keyOffset) {}
+  // Records whose key is the ShortString stored at keyOffset. The keys are
+  // hashed with a seed drawn afresh for every table, so that no log can be
+  // written whose names all fall on the same slots; a test may fix it.
+  explicit TallyTable(int keyOffset, uint64_t seed = RandomSeed())
+      : keyOffset_(keyOffset), index_(&records_, keyOffset, seed) {}
+  static uint64_t RandomSeed();
   TallyTable(const TallyTable&) = delete;
   TallyTable& operator=(const TallyTable&) = delete;
 
@@ -80,7 +111,8 @@ class TallyTable {
   // when given, is Hash(key).
   RecordBytes* Find(std::string_view key) { return Find(key, Hash(key)); }
   RecordBytes* Find(std::string_view key, uint32_t hash);
-  static uint32_t Hash(std::string_view key) { return RecordIndex::Hash(key); }
+  uint32_t Hash(std::string_view key) const { return index_.Hash(key); }
+  int64_t probes() const { return index_.probes(); }
   // See RecordIndex: fetching ahead what a lookup of the hash will read.
   void PrefetchSlot(uint32_t hash) const { index_.PrefetchSlot(hash); }
   void PrefetchRecord(uint32_t hash) const { index_.PrefetchRecord(hash); }

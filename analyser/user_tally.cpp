@@ -74,6 +74,7 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
   status.Check(downloads.Create(kDownloadScratchName));
 
   TallyTable users(kUserNameOffset);
+  AnalysisState.fileTallies.Clear();  // the files are counted from this reading alone
   TallyBatch userBatch(&users, UpsertUserTally);
   TallyBatch fileBatch(&AnalysisState.fileTallies, UpsertFileTally);
   std::string_view text;

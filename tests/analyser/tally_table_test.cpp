@@ -87,4 +87,43 @@ TEST(TallyBatch, CountsEveryLineInTheOrderOfTheLog) {
   });
 }
 
+// Names made to share the low bits of their hash under one seed, as a log's
+// writer could make them against a hash with no seed: under that seed every
+// insert walks the whole run of the earlier ones, under any other seed a
+// lookup looks at a slot or two, as for plain names. The work per line is
+// counted in slots looked at, not timed.
+TEST(TallyTable, NamesCraftedToCollideUnderOneSeedCostNoMoreUnderAnother) {
+  constexpr uint64_t kCraftedSeed = 0x1234567890ABCDEFull;
+  constexpr int kNames = 1500;
+  constexpr uint32_t kLowBits = 0x3FF;
+  TallyTable crafted(kUserNameOffset, kCraftedSeed);
+  std::vector<std::string> names;
+  for (int n = 0; static_cast<int>(names.size()) < kNames; ++n) {
+    std::string name = "U" + std::to_string(n);
+    if ((crafted.Hash(name) & kLowBits) == 0) names.push_back(name);
+  }
+  std::vector<std::string> plain;
+  for (int n = 0; n < kNames; ++n) plain.push_back("U" + std::to_string(n));
+
+  // Slots looked at per name when each is looked up and added, then looked up again.
+  auto probesPerName = [](TallyTable* table, const std::vector<std::string>& keys) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      if (table->Find(keys[k]) == nullptr) table->Append(UserRecord(keys[k], static_cast<int32_t>(k)));
+    }
+    for (size_t k = 0; k < keys.size(); ++k) {
+      RecordBytes* record = table->Find(keys[k]);
+      EXPECT_TRUE(record != nullptr && RecordCounter(*record, kDownloadsOffset) == static_cast<int32_t>(k)) << k;
+    }
+    return static_cast<double>(table->probes()) / static_cast<double>(2 * keys.size());
+  };
+  EXPECT_GT(probesPerName(&crafted, names), 50.0) << "the names collide under the seed they were made for";
+  for (uint64_t seed : {uint64_t{1}, kCraftedSeed ^ 1, TallyTable::RandomSeed()}) {
+    TallyTable other(kUserNameOffset, seed);
+    TallyTable reference(kUserNameOffset, seed);
+    double attacked = probesPerName(&other, names);
+    double usual = probesPerName(&reference, plain);
+    EXPECT_LT(attacked, 1.5 * usual) << "seed " << seed;
+  }
+}
+
 }  // namespace
