@@ -127,19 +127,20 @@ void CountCalls(CallerLogCounts* counts) {
   TextReader log;
   status.Check(log.Open(AnalysisState.callerLogName.view(), DosFile::Links::kOwnersOnly));
 
-  std::string_view line;
-  while (!log.AtEnd() && status.ok()) {
-    if (!status.Check(log.ReadLineView(&line))) continue;
-    if (IsCall(line)) CountOne(&AnalysisState.calls);
-    if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
-    if (firstLine) {
-      std::string_view stamp = Columns(line, kStampColumn, kStampLength);
-      char upper[kStampLength];
-      UpperCaseBytes(stamp.data(), stamp.size(), upper);
-      AnalysisState.firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
-      firstLine = false;
-    }
-    entryCalls.Count(line);
+  if (status.ok()) {
+    IgnoreResult(log.ForEachLine([&](std::string_view line) {  // a failed read ends the scan quietly
+      if (IsCall(line)) CountOne(&AnalysisState.calls);
+      if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
+      if (firstLine) {
+        std::string_view stamp = Columns(line, kStampColumn, kStampLength);
+        char upper[kStampLength];
+        UpperCaseBytes(stamp.data(), stamp.size(), upper);
+        AnalysisState.firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
+        firstLine = false;
+      }
+      entryCalls.Count(line);
+      return true;
+    }));
   }
   IgnoreResult(log.Close());  // a failed close changes nothing the scan counted
   counts->taken = true;

@@ -1,4 +1,4 @@
-// Text files read and written through a 64 KiB buffer. The reader takes a
+// Text files read and written through a large buffer. The reader takes a
 // line up to CR, LF or Ctrl-Z straight out of the buffer, so a scan costs one
 // read(2) per buffer, not per line; a CR LF that the buffer boundary splits
 // is joined by remembering the CR until the next byte is known.
@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
 #include <emmintrin.h>
 #endif
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kWriteBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
 bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
@@ -30,7 +30,9 @@ bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 // time (bytes in memory order are the word's from the low end up on a
 // little-endian machine): first whether any is a control byte at all, which
 // text seldom holds but at its line end, and only then which is which.
-#if defined(__SSE2__)
+}  // namespace
+
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
 const char* FindLineEnd(const char* at, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -46,6 +48,8 @@ const char* FindLineEnd(const char* at, const char* end) {
   return at;
 }
 #else
+namespace {
+
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -55,6 +59,8 @@ uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
 
 // Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
 bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
+
+}  // namespace
 
 const char* FindLineEnd(const char* at, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -72,8 +78,6 @@ const char* FindLineEnd(const char* at, const char* end) {
 }
 #endif
 
-}  // namespace
-
 void TextReader::Reset() {
   start_ = 0;
   end_ = 0;
@@ -85,7 +89,7 @@ void TextReader::Reset() {
 
 bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::Wait wait) {
   Reset();
-  buffer_.resize(kBufferSize);
+  buffer_.assign(kViewPaddingBefore + kBufferSize + kViewPaddingAfter, 0);
   return file_.OpenExisting(dosName, DosFile::Access::kRead, links, wait);
 }
 
@@ -93,7 +97,7 @@ bool TextReader::Fill() {
   size_t got = 0;
   start_ = 0;
   end_ = 0;
-  if (!file_.Read(buffer_.data(), buffer_.size(), &got)) {
+  if (!file_.Read(Data(), kBufferSize, &got)) {
     failed_ = true;
     return false;
   }
@@ -107,7 +111,7 @@ bool TextReader::HaveByte() {
   if (start_ == end_) {
     if (physicalEnd_ || !Fill() || end_ == 0) return false;
   }
-  if (buffer_[start_] == kCtrlZ) ctrlZ_ = true;
+  if (Data()[start_] == kCtrlZ) ctrlZ_ = true;
   return !ctrlZ_;
 }
 
@@ -116,7 +120,7 @@ bool TextReader::SkipPendingLf() {
   bool have = HaveByte();
   if (failed_) return false;
   pendingLf_ = false;
-  if (have && buffer_[start_] == '\n') ++start_;
+  if (have && Data()[start_] == '\n') ++start_;
   return true;
 }
 
@@ -124,10 +128,10 @@ bool TextReader::ReadLine(ShortString<255>* line) {
   line->Assign({});
   if (!file_.is_open() || !SkipPendingLf()) return false;
   while (HaveByte()) {
-    const char* begin = buffer_.data() + start_;
-    const char* stop = FindLineEnd(begin, buffer_.data() + end_);
+    const char* begin = Data() + start_;
+    const char* stop = FindLineEnd(begin, Data() + end_);
     *line += std::string_view(begin, static_cast<size_t>(stop - begin));  // keeps the first 255
-    if (stop == buffer_.data() + end_) {
+    if (stop == Data() + end_) {
       start_ = end_;
       continue;
     }
@@ -138,10 +142,10 @@ bool TextReader::ReadLine(ShortString<255>* line) {
 }
 
 bool TextReader::ReadLineView(std::string_view* line) {
-  if (file_.is_open() && !pendingLf_ && !failed_ && start_ < end_ && buffer_[start_] != kCtrlZ) {
-    const char* begin = buffer_.data() + start_;
-    const char* stop = FindLineEnd(begin, buffer_.data() + end_);
-    if (stop != buffer_.data() + end_) {
+  if (file_.is_open() && !pendingLf_ && !failed_ && start_ < end_ && Data()[start_] != kCtrlZ) {
+    const char* begin = Data() + start_;
+    const char* stop = FindLineEnd(begin, Data() + end_);
+    if (stop != Data() + end_) {
       *line = std::string_view(begin, std::min<size_t>(static_cast<size_t>(stop - begin), ShortString<255>::kMax));
       PassLineEnd(stop);
       return true;
@@ -156,13 +160,13 @@ bool TextReader::ReadLineView(std::string_view* line) {
 // see. An LF right after a CR belongs to its line: skipped at once when the
 // buffer holds it, else when the next byte has been read.
 void TextReader::PassLineEnd(const char* stop) {
-  start_ = static_cast<size_t>(stop - buffer_.data());
+  start_ = static_cast<size_t>(stop - Data());
   if (*stop == kCtrlZ) return;
   ++start_;
   if (*stop != '\r') return;
   if (start_ == end_) {
     pendingLf_ = true;
-  } else if (buffer_[start_] == '\n') {
+  } else if (Data()[start_] == '\n') {
     ++start_;
   }
 }
@@ -184,7 +188,7 @@ void TextWriter::Begin() {
   if (is_open()) IgnoreResult(Close());  // never drop the lines of a file still open
   failed_ = false;
   buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  buffer_.reserve(kWriteBufferSize);
 }
 
 bool TextWriter::Create(std::string_view dosName) {
@@ -205,8 +209,8 @@ bool TextWriter::Flush() {
 
 bool TextWriter::Write(std::string_view text) {
   if (!file_.is_open() || failed_) return false;
-  if (buffer_.size() + text.size() > kBufferSize && !Flush()) return false;
-  if (text.size() >= kBufferSize) {
+  if (buffer_.size() + text.size() > kWriteBufferSize && !Flush()) return false;
+  if (text.size() >= kWriteBufferSize) {
     if (!file_.Write(text.data(), text.size())) failed_ = true;
     return !failed_;
   }

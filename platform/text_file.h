@@ -7,6 +7,8 @@
 #ifndef KW_PLATFORM_TEXT_FILE_H_
 #define KW_PLATFORM_TEXT_FILE_H_
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,19 @@ class TextReader {
   // call on the reader. A line that lies whole in the buffer is viewed there;
   // one that the end of the buffer cuts is put together in the reader.
   [[nodiscard]] bool ReadLineView(std::string_view* line);
+  // Calls line(text) with every line from here to the end of the text, as
+  // ReadLineView would give them one by one, until it returns false. The
+  // lines that lie whole in the buffer are given in one loop over it; a
+  // line may be read kViewPaddingBefore bytes before its first and
+  // kViewPaddingAfter bytes after its last character (what stands there is
+  // unspecified). False when a read of the file fails, which ends the text.
+  template <typename Line>
+  [[nodiscard]] bool ForEachLine(Line&& line);
+  static constexpr size_t kViewPaddingBefore = 16;
+  static constexpr size_t kViewPaddingAfter = 64;
+  // Bytes asked of the file at a time.
+  static constexpr size_t kBufferSize = 64 * 1024;
+
   // True at the end of the text (physical end or Ctrl-Z). A failed read of
   // the file counts as the end.
   bool AtEnd();
@@ -40,9 +55,15 @@ class TextReader {
   bool SkipPendingLf();
   void PassLineEnd(const char* stop);
   void Reset();
+  char* Data() { return buffer_.data() + kViewPaddingBefore; }
+  // The whole lines in the buffer from the reader's place, given one by
+  // one; the reader is left at the start of the line the buffer cuts, or at
+  // its end, or at a Ctrl-Z. False when line asked to stop.
+  template <typename Line>
+  bool WholeLinesInBuffer(Line& line);
 
   DosFile file_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // the bytes read from Data() on, padded on both sides
   size_t start_ = 0;
   size_t end_ = 0;
   bool physicalEnd_ = false;
@@ -50,7 +71,55 @@ class TextReader {
   bool failed_ = false;
   bool pendingLf_ = false;  // the last line ended at a CR; an LF next belongs to it
   ShortString<255> joined_;  // ReadLineView's line when the buffer's end cuts it
+  // The same, padded for ForEachLine.
+  char joinedPadded_[kViewPaddingBefore + ShortString<255>::kMax + kViewPaddingAfter] = {};
 };
+
+// The first CR, LF or Ctrl-Z in [at, end), or end.
+const char* FindLineEnd(const char* at, const char* end);
+
+template <typename Line>
+bool TextReader::WholeLinesInBuffer(Line& line) {
+  constexpr char kCtrlZ = 26;
+  const char* at = Data() + start_;
+  const char* end = Data() + end_;
+  bool going = true;
+  while (at < end && *at != kCtrlZ) {
+    const char* stop = FindLineEnd(at, end);
+    if (stop == end) break;
+    going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), ShortString<255>::kMax)));
+    if (*stop == kCtrlZ) {
+      at = stop;
+      break;
+    }
+    at = stop + 1;
+    if (*stop == '\r') {
+      if (at == end) {
+        pendingLf_ = true;
+      } else if (*at == '\n') {
+        ++at;
+      }
+    }
+    if (!going || pendingLf_) break;
+  }
+  start_ = static_cast<size_t>(at - Data());
+  return going;
+}
+
+template <typename Line>
+bool TextReader::ForEachLine(Line&& line) {
+  while (!AtEnd()) {
+    if (!pendingLf_ && !WholeLinesInBuffer(line)) return true;
+    if (AtEnd()) break;
+    // The line the buffer's end cuts, joined with the next buffer's start.
+    std::string_view view;
+    if (!ReadLineView(&view)) return false;
+    char* joined = joinedPadded_ + kViewPaddingBefore;
+    std::memcpy(joined, view.data(), view.size());
+    if (!line(std::string_view(joined, view.size()))) return true;
+  }
+  return !failed_;
+}
 
 class TextWriter {
  public:
