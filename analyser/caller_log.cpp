@@ -2,13 +2,16 @@
 // reports: the upload report's scan also counts the calls of the users the
 // download report will list, and the download report takes its counts from
 // what that scan kept. The log can be as long as the transfer log, so a line
-// costs little: it is looked at where it lies in the reader's buffer, each
-// name is first compared with the line's first eight name characters as one
+// costs little: it is looked at where it lies in the reader's buffer, only
+// the names that begin with the line's first name character are looked at,
+// each is first compared with the line's first eight name characters as one
 // word, and only the columns that are compared are upper-cased, the rest of
 // the name only when a longer name begins like the line.
 #include "analyser/caller_log.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -67,27 +70,43 @@ struct EntryName {
 };
 
 // A name counts every line whose name begins with it, so BOB also counts
-// BOBBY's calls.
+// BOBBY's calls. The names are grouped by their first character, so that a
+// line is compared only with the names that begin as its own does: of the
+// twenty, mostly one or none.
 class EntryCalls {
  public:
   explicit EntryCalls(CallerLogCounts* counts) {
     counts->calls.assign(counts->names.size(), 0);
     for (size_t i = 0; i < counts->names.size(); ++i) {
-      names_.emplace_back(counts->names[i], &counts->calls[i]);
-      longest_ = std::max(longest_, names_.back().length);
+      EntryName name(counts->names[i], &counts->calls[i]);
+      (name.length == 0 ? everyLine_ : names_).push_back(name);
+    }
+    std::stable_sort(names_.begin(), names_.end(), [](const EntryName& a, const EntryName& b) {
+      return static_cast<unsigned char>(a.chars[0]) < static_cast<unsigned char>(b.chars[0]);
+    });
+    for (size_t i = names_.size(); i-- > 0;) firstOf_[static_cast<unsigned char>(names_[i].chars[0])] = i;
+    for (size_t i = 0; i < names_.size(); ++i) {
+      longest_[static_cast<unsigned char>(names_[i].chars[0])] =
+          std::max(longest_[static_cast<unsigned char>(names_[i].chars[0])], names_[i].length);
     }
   }
 
   void Count(std::string_view line) {
-    std::string_view raw = Columns(line, kNameColumn, static_cast<int>(longest_));
+    for (const EntryName& name : everyLine_) CountOne(name.calls);  // an empty name begins every line
+    if (line.size() < kNameColumn) return;
+    unsigned char first = static_cast<unsigned char>(UpperCaseByte(line[kNameColumn - 1]));
+    size_t at = firstOf_[first];
+    if (at == kNone) return;
+    std::string_view raw = Columns(line, kNameColumn, static_cast<int>(longest_[first]));
     char upper[kUserNameMax + 8] = {};
-    size_t first = std::min<size_t>(raw.size(), 8);
-    UpperCaseBytes(raw.data(), first, upper);
+    size_t head = std::min<size_t>(raw.size(), 8);
+    UpperCaseBytes(raw.data(), head, upper);
     bool restUpperCased = false;
-    for (const EntryName& name : names_) {
+    for (; at < names_.size() && static_cast<unsigned char>(names_[at].chars[0]) == first; ++at) {
+      const EntryName& name = names_[at];
       if (!name.BeginsLike(upper, raw.size())) continue;
       if (!restUpperCased) {
-        UpperCaseBytes(raw.data() + first, raw.size() - first, upper + first);
+        UpperCaseBytes(raw.data() + head, raw.size() - head, upper + head);
         restUpperCased = true;
       }
       if (name.RestMatches(upper)) CountOne(name.calls);
@@ -95,8 +114,18 @@ class EntryCalls {
   }
 
  private:
-  std::vector<EntryName> names_;
-  size_t longest_ = 0;
+  static constexpr size_t kNone = SIZE_MAX;
+
+  std::vector<EntryName> names_;  // by their first character
+  std::vector<EntryName> everyLine_;
+  std::array<size_t, 256> firstOf_ = MakeNone();  // the first name of each first character
+  std::array<size_t, 256> longest_ = {};          // the longest name of each first character
+
+  static std::array<size_t, 256> MakeNone() {
+    std::array<size_t, 256> none;
+    none.fill(kNone);
+    return none;
+  }
 };
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The tally tables' seeds and memory. Memory is asked for with malloc and
-// calloc, never new, so that a refusal is a null pointer the table turns
+// The tally tables' seeds and memory. Memory is asked for in pages and with
+// realloc, never new, so that a refusal is a null pointer the table turns
 // into its failure instead of an exception.
 #include "analyser/tally_table.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <random>
+
+#include "platform/large_memory.h"
 
 namespace {
 
@@ -40,16 +42,11 @@ uint64_t RandomTallySeed() {
 
 namespace tally_table_internal {
 
-// calloc gives large blocks as fresh zero pages, so the slots cost no
-// writing until they are used; the block is a cache line longer than the
-// slots so that they can start on a line.
-TallyRecord* AllocateSlots(size_t count, void** block) {
-  *block = std::calloc(count + 1, sizeof(TallyRecord));
-  if (*block == nullptr) return nullptr;
-  uintptr_t at = reinterpret_cast<uintptr_t>(*block);
-  at = (at + alignof(TallyRecord) - 1) & ~static_cast<uintptr_t>(alignof(TallyRecord) - 1);
-  return reinterpret_cast<TallyRecord*>(at);
+TallyRecord* AllocateSlots(size_t count) {
+  return static_cast<TallyRecord*>(AllocateZeroedPages(count * sizeof(TallyRecord)));
 }
+
+void FreeSlots(TallyRecord* slots, size_t count) { FreeZeroedPages(slots, count * sizeof(TallyRecord)); }
 
 void FreeBlock(void* block) { std::free(block); }
 

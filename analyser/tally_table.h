@@ -50,8 +50,10 @@ inline uint64_t HashKeyWords(const KeyWords& key, const HashKeys& keys) {
 namespace tally_table_internal {
 
 // Zeroed slots that need no writing before use (the system's zero pages),
-// aligned to a cache line; nullptr when there is no memory.
-TallyRecord* AllocateSlots(size_t count, void** block);
+// aligned to a page; nullptr when there is no memory.
+TallyRecord* AllocateSlots(size_t count);
+void FreeSlots(TallyRecord* slots, size_t count);
+// Gives back the order array.
 void FreeBlock(void* block);
 // The order array made larger, or nullptr (the old one kept) when there is
 // no memory.
@@ -129,7 +131,6 @@ class TallyTable {
 
   HashKeys keys_;
   TallyRecord* slots_ = nullptr;  // a power of two of them, or none yet
-  void* block_ = nullptr;         // the memory the slots lie in
   size_t mask_ = 0;               // the number of slots less one
   uint32_t* order_ = nullptr;     // the slot of each record, in order of first appearance
   size_t used_ = 0;
@@ -180,18 +181,16 @@ template <typename Key>
 bool TallyTable<Key>::Grow() {
   size_t count = slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1);
   size_t limit = count / 5 * 4;
-  void* block = nullptr;
-  TallyRecord* slots = tally_table_internal::AllocateSlots(count, &block);
+  TallyRecord* slots = tally_table_internal::AllocateSlots(count);
   uint32_t* order = slots == nullptr ? nullptr : tally_table_internal::ResizeOrder(order_, limit);
   if (order == nullptr) {
-    tally_table_internal::FreeBlock(block);
+    tally_table_internal::FreeSlots(slots, count);
     failed_ = true;
     return false;
   }
   TallyRecord* old = slots_;
-  void* oldBlock = block_;
+  size_t oldCount = slots_ == nullptr ? 0 : mask_ + 1;
   slots_ = slots;
-  block_ = block;
   mask_ = count - 1;
   order_ = order;
   limit_ = limit;
@@ -201,7 +200,7 @@ bool TallyTable<Key>::Grow() {
     slots_[at] = record;
     order_[i] = static_cast<uint32_t>(at);
   }
-  tally_table_internal::FreeBlock(oldBlock);
+  tally_table_internal::FreeSlots(old, oldCount);
   return true;
 }
 
@@ -224,10 +223,9 @@ bool TallyTable<Key>::WriteTo(DosFile* file) const {
 
 template <typename Key>
 void TallyTable<Key>::Clear() {
-  tally_table_internal::FreeBlock(block_);
+  if (slots_ != nullptr) tally_table_internal::FreeSlots(slots_, mask_ + 1);
   tally_table_internal::FreeBlock(order_);
   slots_ = nullptr;
-  block_ = nullptr;
   order_ = nullptr;
   mask_ = 0;
   used_ = 0;
@@ -235,30 +233,37 @@ void TallyTable<Key>::Clear() {
   failed_ = false;
 }
 
-// TallyBatch: the counted lines of a tally, gathered a few at a time before
-// they are counted. With many different users or files a line's count waits
-// on memory for its slot; with sixteen lines in hand the slots of all of
-// them are asked for at once, so that the waits overlap instead of adding
-// up (bench/table_perftest). The lines are still counted one by one, in
-// the order of the log.
+// TallyBatch: the counted lines of a tally, each counted a few lines after
+// it was read. With many different users or files a line's count waits on
+// memory for its slot; the slot is asked for when the line comes in and the
+// line counted sixteen lines later, when the slot has mostly arrived, so
+// that the waits overlap instead of adding up (bench/table_perftest). The
+// lines are still counted one by one, in the order of the log.
 template <typename Key, void (*Count)(const TransferFields&, uint64_t, TallyTable<Key>*)>
 class TallyBatch {
  public:
   explicit TallyBatch(TallyTable<Key>* tally) : tally_(tally) {}
 
-  // Takes a line to count under its key; counts the lines in hand when
-  // there are enough.
+  // Takes a line to count under its key, and counts the one taken sixteen
+  // lines before.
   void Add(const TransferFields& fields) {
-    Line& line = lines_[count_++];
+    Line& line = lines_[next_++ % kLines];
+    if (held_ == kLines) {
+      Count(line.fields, line.hash, tally_);
+    } else {
+      ++held_;
+    }
     line.fields = fields;
     line.hash = tally_->Hash(fields);
     tally_->Prefetch(line.hash);
-    if (count_ == kLines) Run();
   }
   // Counts the lines in hand.
   void Run() {
-    for (size_t i = 0; i < count_; ++i) Count(lines_[i].fields, lines_[i].hash, tally_);
-    count_ = 0;
+    for (size_t i = next_ - held_; i != next_; ++i) {
+      const Line& line = lines_[i % kLines];
+      Count(line.fields, line.hash, tally_);
+    }
+    held_ = 0;
   }
 
  private:
@@ -270,7 +275,8 @@ class TallyBatch {
 
   TallyTable<Key>* tally_;
   std::array<Line, kLines> lines_;
-  size_t count_ = 0;
+  size_t next_ = 0;  // lines taken so far
+  size_t held_ = 0;  // lines taken but not counted yet
 };
 
 #endif  // KW_ANALYSER_TALLY_TABLE_H_

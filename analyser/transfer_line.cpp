@@ -18,15 +18,6 @@ int UserNameLength(std::string_view text) {
   return static_cast<int>(std::min<size_t>(text.size() - 29, kUserNameMax));
 }
 
-// The user field of the sysop's record, as KeyOf<UserKey> gives it.
-KeyWords SysopKey() {
-  RecordBytes record{};
-  record[kUserNameOffset] = 5;
-  std::memcpy(record.data() + kUserNameOffset + 1, "SYSOP", 5);
-  return KeyOfRecord<UserKey>(record.data());
-}
-const KeyWords kSysopKey = SysopKey();
-
 }  // namespace
 
 #if KW_TRANSFER_LINE_SSE2
@@ -128,8 +119,6 @@ bool TakeFieldsOfReadLine(std::string_view text, TransferFields* fields) {
 RecordBytes TransferFields::Record() const { return bytes_; }
 
 #endif
-
-bool TransferFields::IsSysop() const { return KeyOf<UserKey>() == kSysopKey; }
 
 bool TakeTransferFields(std::string_view text, TransferFields* fields) {
   char padded[kLineReadBefore + ShortString<255>::kMax + kLineReadAfter] = {};

@@ -59,6 +59,16 @@ constexpr uint64_t ByteMask(int from, int to) {
   return mask;
 }
 
+// The word that eight bytes in memory make.
+constexpr uint64_t WordOf(const char (&bytes)[9]) {
+  uint64_t word = 0;
+  for (int b = 0; b < 8; ++b) {
+    word |= uint64_t{static_cast<unsigned char>(bytes[b])}
+            << (std::endian::native == std::endian::little ? 8 * b : 8 * (7 - b));
+  }
+  return word;
+}
+
 inline uint64_t LoadWord(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -84,6 +94,11 @@ struct FileKey {
 static_assert(kUserNameOffset + 1 + kUserNameMax == kUploadsOffset && kUploadsOffset % 8 == 4);
 static_assert(kFileNameOffset + 1 + kFileNameMax == kUserNameOffset && kUserNameOffset % 8 == 2);
 
+// The user key of the sysop's lines: the name SYSOP (bytes 26-31 of the
+// first word are its length and its letters).
+inline constexpr KeyWords kSysopKey = {{transfer_line_internal::WordOf("\0\0\5SYSOP"), 0, 0, 0}};
+static_assert(UserKey::kFirstWord * 8 + 2 == kUserNameOffset);
+
 // The key of a record in memory (a tally's slot).
 template <typename Key>
 KeyWords KeyOfRecord(const uint8_t* record) {
@@ -108,7 +123,7 @@ class TransferFields {
   }
   // The cut user name, upper-cased, is exactly SYSOP: the sysop's own line,
   // which counts in no tally.
-  bool IsSysop() const;
+  bool IsSysop() const { return KeyOf<UserKey>() == kSysopKey; }
   // The whole record: the head and zero counters.
   RecordBytes Record() const;
   // Writes the head over a record's first 52 bytes, keeping its counters.

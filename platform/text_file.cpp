@@ -13,70 +13,14 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr size_t kWriteBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
-
-// The first CR, LF or Ctrl-Z in [at, end), or end. Where the machine has
-// SSE2 (every x86-64 has), sixteen bytes are compared with all three at once
-// and the last few bytes one by one. Elsewhere eight bytes are tested at a
-// time (bytes in memory order are the word's from the low end up on a
-// little-endian machine): first whether any is a control byte at all, which
-// text seldom holds but at its line end, and only then which is which.
 }  // namespace
 
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
-const char* FindLineEnd(const char* at, const char* end) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  for (; end - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                _mm_cmpeq_epi8(bytes, ctrlZ));
-    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (marks != 0) return at + std::countr_zero(marks);
-  }
-  while (at < end && !EndsLineOrText(*at)) ++at;
-  return at;
-}
-#else
-namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of each zero byte of the word. A byte above a zero byte can
-// be marked too, but the lowest mark is always a true zero byte.
-uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
-
-// Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
-bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
-
-}  // namespace
-
-const char* FindLineEnd(const char* at, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - at >= 8; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      if (!HasControlByte(word)) continue;
-      uint64_t marks = ZeroBytes(word ^ ('\r' * kOnes)) | ZeroBytes(word ^ ('\n' * kOnes)) |
-                       ZeroBytes(word ^ (kCtrlZ * kOnes));
-      if (marks != 0) return at + std::countr_zero(marks) / 8;
-    }
-  }
-  while (at < end && !EndsLineOrText(*at)) ++at;
-  return at;
-}
-#endif
+using text_file_internal::FindLineEnd;
 
 void TextReader::Reset() {
   start_ = 0;

@@ -8,9 +8,15 @@
 #define KW_PLATFORM_TEXT_FILE_H_
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
+#include <emmintrin.h>
+#endif
 
 #include "platform/dos_file.h"
 #include "platform/short_string.h"
@@ -75,8 +81,55 @@ class TextReader {
   char joinedPadded_[kViewPaddingBefore + ShortString<255>::kMax + kViewPaddingAfter] = {};
 };
 
-// The first CR, LF or Ctrl-Z in [at, end), or end.
-const char* FindLineEnd(const char* at, const char* end);
+namespace text_file_internal {
+
+// The first CR, LF or Ctrl-Z in [at, end), or end; the bytes up to 15 past
+// end may be read (the reader's buffer is padded). Where the machine has
+// SSE2 (every x86-64 has), sixteen bytes are compared with all three at once;
+// elsewhere eight bytes are tested at a time, first whether any is a control
+// byte at all, which text seldom holds but at its line end, and only then
+// which is which (bytes in memory order are the word's from the low end up
+// on a little-endian machine; a big-endian one goes byte by byte). One path
+// per build: bench/line_perftest gives the figures of both.
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
+inline const char* FindLineEnd(const char* at, const char* end) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(26);
+  for (; at < end; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (marks != 0) return std::min(at + std::countr_zero(marks), end);
+  }
+  return end;
+}
+#else
+inline const char* FindLineEnd(const char* at, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    // The high bit of each zero byte of the word. A byte above a zero byte
+    // can be marked too, but the lowest mark is always a true zero byte.
+    auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    for (; at < end; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      // Whether any byte is below 27, the Ctrl-Z, as every line end is.
+      if (((word - 27 * kOnes) & ~word & kHighBits) == 0) continue;
+      uint64_t marks = zeroBytes(word ^ ('\r' * kOnes)) | zeroBytes(word ^ ('\n' * kOnes)) | zeroBytes(word ^ (26 * kOnes));
+      if (marks != 0) return std::min(at + std::countr_zero(marks) / 8, end);
+    }
+    return end;
+  } else {
+    while (at < end && *at != '\r' && *at != '\n' && *at != 26) ++at;
+    return at;
+  }
+}
+#endif
+
+}  // namespace text_file_internal
 
 template <typename Line>
 bool TextReader::WholeLinesInBuffer(Line& line) {
@@ -85,7 +138,7 @@ bool TextReader::WholeLinesInBuffer(Line& line) {
   const char* end = Data() + end_;
   bool going = true;
   while (at < end && *at != kCtrlZ) {
-    const char* stop = FindLineEnd(at, end);
+    const char* stop = text_file_internal::FindLineEnd(at, end);
     if (stop == end) break;
     going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), ShortString<255>::kMax)));
     if (*stop == kCtrlZ) {
