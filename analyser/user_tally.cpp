@@ -3,7 +3,7 @@
 // it changes while the run goes on.
 #include "analyser/user_tally.h"
 
-#include <cstring>
+#include <new>
 
 #include "analyser/driver.h"
 #include "analyser/file_tally.h"
@@ -17,6 +17,8 @@
 #include "platform/text_file.h"
 
 namespace {
+
+constexpr char kFailure[] = "Could not create temporary files !";
 
 void CountTransfer(uint8_t kind, int32_t* downloads, int32_t* uploads) {
   if (kind == kDownloadKind) CountOne(downloads);
@@ -43,24 +45,10 @@ void WriteUserScratchFiles(const UserTallyTable& users, DosFile* uploads, DosFil
   AnalysisState.held.downloadScratch = std::move(*downloads);
 }
 
-}  // namespace
-
-void UpsertUserTally(const TransferFields& fields, uint64_t hash, UserTallyTable* tally) {
-  RecordBytes* record = tally->Upsert(fields, hash);
-  if (record == nullptr) return;  // no memory: the pass fails
-  uint8_t kind = fields.kind();
-  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
-  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
-}
-
 // Lines are counted as the reader finds them in its buffer. A table that
 // could not have the memory for a new key ends the reading, and the pass
 // fails as it would after a failed read.
-void TallyUserTransfers(const ShortString<255>& transferLogName) {
-  WriteLine("Sorting log-file information ....");
-  // Before the first scratch file is made: a second run waits here.
-  if (!LockBoard(SayAnotherRunIsAtWork)) FatalError("Could not create temporary files !");
-  RemoveLeftoverReports();
+void CountTransfers(const ShortString<255>& transferLogName) {
   PhaseStatus status;
   TextReader log;
   DosFile uploads;
@@ -91,5 +79,29 @@ void TallyUserTransfers(const ShortString<255>& transferLogName) {
 
   status.Check(log.Close());
   WriteUserScratchFiles(users, &uploads, &downloads, &status);
-  if (!status.ok()) FatalError("Could not create temporary files !");
+  if (!status.ok()) FatalError(kFailure);
+}
+
+}  // namespace
+
+void UpsertUserTally(const TransferFields& fields, uint64_t hash, UserTallyTable* tally) {
+  RecordBytes* record = tally->Upsert(fields, hash);
+  if (record == nullptr) return;  // no memory: the pass fails
+  uint8_t kind = fields.kind();
+  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
+  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
+}
+
+// Memory that the library cannot have for the pass (the reader's buffer)
+// fails it like memory the tallies cannot have.
+void TallyUserTransfers(const ShortString<255>& transferLogName) {
+  WriteLine("Sorting log-file information ....");
+  // Before the first scratch file is made: a second run waits here.
+  if (!LockBoard(SayAnotherRunIsAtWork)) FatalError(kFailure);
+  RemoveLeftoverReports();
+  try {
+    CountTransfers(transferLogName);
+  } catch (const std::bad_alloc&) {
+    FatalError(kFailure);
+  }
 }
