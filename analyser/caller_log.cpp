@@ -18,6 +18,7 @@
 #include "analyser/driver.h"
 #include "analyser/name_bytes.h"
 #include "analyser/support_routines.h"
+#include "analyser/upper_case_sse2.h"
 #include "platform/phase_status.h"
 #include "platform/text_file.h"
 
@@ -52,11 +53,11 @@ struct EntryName {
     mask = Word(ones);
   }
 
-  // The first eight of the upper-cased characters from column 20 match the
-  // name's (of which available stand in the line), and the line is long
-  // enough for the whole name.
-  bool BeginsLike(const char* upper, size_t available) const {
-    return length <= available && (Word(upper) & mask) == head;
+  // The first eight of the upper-cased characters from column 20 (as one
+  // word) match the name's, and the line is long enough for the whole name
+  // (available characters stand in it from column 20).
+  bool BeginsLike(uint64_t upperHead, size_t available) const {
+    return length <= available && (upperHead & mask) == head;
   }
   bool RestMatches(const char* upper) const {
     return length <= 8 || SameNameBytes(upper + 8, chars + 8, length - 8);
@@ -98,18 +99,33 @@ class EntryCalls {
     size_t at = firstOf_[first];
     if (at == kNone) return;
     std::string_view raw = Columns(line, kNameColumn, static_cast<int>(longest_[first]));
+#if KW_VECTOR_SSE2
+    // The line is the reader's, which may be read well past its end; what
+    // stands beyond it is never compared, the names being no longer than
+    // what the line holds.
+    __m128i upperHead = UpperCase16At(raw.data());
+    uint64_t headWord = static_cast<uint64_t>(_mm_cvtsi128_si64(upperHead));
+#else
     char upper[kUserNameMax + 8] = {};
     size_t head = std::min<size_t>(raw.size(), 8);
     UpperCaseBytes(raw.data(), head, upper);
+    uint64_t headWord = Word(upper);
+#endif
     bool restUpperCased = false;
     for (; at < names_.size() && static_cast<unsigned char>(names_[at].chars[0]) == first; ++at) {
       const EntryName& name = names_[at];
-      if (!name.BeginsLike(upper, raw.size())) continue;
+      if (!name.BeginsLike(headWord, raw.size())) continue;
       if (!restUpperCased) {
+#if KW_VECTOR_SSE2
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(upper_), upperHead);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(upper_ + 16), UpperCase16At(raw.data() + 16));
+#else
         UpperCaseBytes(raw.data() + head, raw.size() - head, upper + head);
+        std::memcpy(upper_, upper, sizeof upper);
+#endif
         restUpperCased = true;
       }
-      if (name.RestMatches(upper)) CountOne(name.calls);
+      if (name.RestMatches(upper_)) CountOne(name.calls);
     }
   }
 
@@ -118,6 +134,7 @@ class EntryCalls {
 
   std::vector<EntryName> names_;  // by their first character
   std::vector<EntryName> everyLine_;
+  char upper_[kUserNameMax + 8] = {};  // the line's name columns, upper-cased, when a name begins like them
   std::array<size_t, 256> firstOf_ = MakeNone();  // the first name of each first character
   std::array<size_t, 256> longest_ = {};          // the longest name of each first character
 

@@ -20,25 +20,11 @@ int UserNameLength(std::string_view text) {
 
 }  // namespace
 
-#if KW_TRANSFER_LINE_SSE2
+#if KW_VECTOR_SSE2
 
 namespace {
 
 __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-// a-z less 32; æ ø å (145 155 134) to Æ Ø Å (146 157 143); nothing else
-// changes. The letters are found with one signed compare: adding 128 - 'a'
-// takes a-z to the 26 smallest signed bytes.
-__m128i UpperCase16(__m128i bytes) {
-  __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
-  __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  bytes = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(32)));
-  __m128i nordic = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(145))), _mm_set1_epi8(1)),
-                   _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(155))), _mm_set1_epi8(2))),
-      _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(134))), _mm_set1_epi8(9)));
-  return _mm_add_epi8(bytes, nordic);
-}
 
 __m128i Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9, char b10,
               char b11, char b12, char b13, char b14, char b15) {

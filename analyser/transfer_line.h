@@ -21,15 +21,10 @@
 #include <string_view>
 
 #include "analyser/tally_records.h"
+#include "analyser/upper_case_sse2.h"
 #include "platform/record_file.h"
 #include "platform/short_string.h"
 
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
-#define KW_TRANSFER_LINE_SSE2 1
-#include <emmintrin.h>
-#else
-#define KW_TRANSFER_LINE_SSE2 0
-#endif
 
 constexpr int kShortestTransferLine = 31;
 constexpr uint8_t kDownloadKind = 'D';
@@ -136,7 +131,7 @@ class TransferFields {
   friend bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
   uint64_t Word(int k) const;
 
-#if KW_TRANSFER_LINE_SSE2
+#if KW_VECTOR_SSE2
   __m128i part_[4];
 #else
   alignas(16) RecordBytes bytes_;
@@ -166,7 +161,7 @@ bool IsSysop(std::string_view userName);
 
 // ---- inline parts -------------------------------------------------------
 
-#if KW_TRANSFER_LINE_SSE2
+#if KW_VECTOR_SSE2
 
 inline uint8_t TransferFields::kind() const {
   static_assert(kKindOffset % 2 == 0);  // the low byte of its 16-bit lane

@@ -30,7 +30,7 @@ void* AllocateZeroedPages(size_t bytes) {
   if (aligned > start) munmap(mapped, aligned - start);
   uintptr_t end = start + size + kHugePage;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-#if defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE) && !defined(KW_SMALL_PAGES)  // KW_SMALL_PAGES: the perftest without them
   madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // only a hint: refused, the pages stay small
 #endif
   return reinterpret_cast<void*>(aligned);
