@@ -7,11 +7,11 @@
 //
 // The fields are taken straight into the places they have in a record's
 // first 52 bytes (the head both tallies' records share). On x86-64 the head
-// is made in four SSE2 registers from four loads of the line, upper-cased
+// is made in four SSE2 registers from six loads of the line, upper-cased
 // sixteen bytes at a time, and hashed and compared from there: nothing is
-// written to memory to be read back at once (bench/line_perftest: 13 against
-// 29 ns per line for the byte-by-byte path). Built with KW_PORTABLE, or for
-// another processor, the head is made byte by byte.
+// written to memory to be read back at once (bench/line_perftest: 13.5
+// against 29.6 ns per line for the byte-by-byte path). Built with
+// KW_PORTABLE, or for another processor, the head is made byte by byte.
 #ifndef KW_ANALYSER_TRANSFER_LINE_H_
 #define KW_ANALYSER_TRANSFER_LINE_H_
 

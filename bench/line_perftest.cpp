@@ -5,9 +5,10 @@
 // paths against the plain ones; a byte-by-byte line-end loop is the
 // reference in both.
 //
-// One run on the development machine (AMD EPYC, 2026-12-22), ns per line:
-//   line ends     SSE2 16 bytes at a time 2.6, 8-byte words 4.6, byte by byte 21.5
-//   fields+hash   SSE2 registers 3.2, byte by byte 10.1
+// One run on the development machine (AMD EPYC, a virtual machine whose
+// figures vary by up to half from run to run; 2026-12-22), ns per line:
+//   line ends     SSE2 16 bytes at a time 7.7, 8-byte words 9.2, byte by byte 34
+//   fields+hash   SSE2 registers 13.5, byte by byte 29.6
 #include <cstring>
 #include <string>
 #include <vector>

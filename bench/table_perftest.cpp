@@ -5,11 +5,12 @@
 // for each slot sixteen lines ahead. Built twice: with the slots in huge
 // pages, as KW_TALLY has them, and in small pages (KW_SMALL_PAGES).
 //
-// One run on the development machine (AMD EPYC, 2026-12-22), ns per line
-// (fields alone / one by one / sixteen ahead):
-//   1 000 users        huge pages 5.1 / 10.6 / 11.5
-//   100 000 users      huge pages 5.4 / 33.7 / 18.0    small pages 5.4 / 42.1 / 25.9
-//   1 000 000 users    huge pages 5.6 / 63.3 / 28.9    small pages 5.6 / 88.4 / 46.0
+// One run on the development machine (AMD EPYC, a virtual machine shared
+// with other work; 2026-12-22), ns per line (fields alone / one by one /
+// sixteen ahead):
+//   1 000 users        huge pages 12.3 / 22.9 / 20.0    small pages 12.4 / 22.9 / 20.2
+//   100 000 users      huge pages 12.3 / 49.6 / 28.1    small pages 12.4 / 81.3 / 47.5
+//   1 000 000 users    huge pages 12.2 / 214.6 / 134.8  small pages 12.3 / 442.9 / 349.6
 #include <string>
 #include <vector>
 

@@ -3,8 +3,8 @@
 // `ulimit -v` allows is used up) is a null pointer for the caller to turn
 // into its phase's failure. A block of a few megabytes or more is given in
 // huge pages where the system has them, so that a table looked up at random
-// costs few address-translation misses (bench/table_perftest: about a tenth
-// of the run with 100 000 users and files).
+// costs few address-translation misses (bench/table_perftest: 28 against 48
+// ns per line with 100 000 users, 135 against 350 with a million).
 #ifndef KW_PLATFORM_LARGE_MEMORY_H_
 #define KW_PLATFORM_LARGE_MEMORY_H_
 
