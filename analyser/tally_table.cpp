@@ -48,7 +48,7 @@ TallyRecord* AllocateSlots(size_t count) {
 
 void FreeSlots(TallyRecord* slots, size_t count) { FreeZeroedPages(slots, count * sizeof(TallyRecord)); }
 
-void FreeBlock(void* block) { std::free(block); }
+void FreeOrder(uint32_t* order) { std::free(order); }
 
 uint32_t* ResizeOrder(uint32_t* order, size_t count) {
   return static_cast<uint32_t*>(std::realloc(order, count * sizeof(uint32_t)));

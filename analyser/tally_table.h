@@ -54,7 +54,7 @@ namespace tally_table_internal {
 TallyRecord* AllocateSlots(size_t count);
 void FreeSlots(TallyRecord* slots, size_t count);
 // Gives back the order array.
-void FreeBlock(void* block);
+void FreeOrder(uint32_t* order);
 // The order array made larger, or nullptr (the old one kept) when there is
 // no memory.
 uint32_t* ResizeOrder(uint32_t* order, size_t count);
@@ -224,7 +224,7 @@ bool TallyTable<Key>::WriteTo(DosFile* file) const {
 template <typename Key>
 void TallyTable<Key>::Clear() {
   if (slots_ != nullptr) tally_table_internal::FreeSlots(slots_, mask_ + 1);
-  tally_table_internal::FreeBlock(order_);
+  tally_table_internal::FreeOrder(order_);
   slots_ = nullptr;
   order_ = nullptr;
   mask_ = 0;

@@ -18,6 +18,11 @@
 #
 #   bench/run.sh [--quick] [BUILD_DIR]     BUILD_DIR defaults to build/release
 #   KW_BENCH_DIR=/somewhere bench/run.sh   the scratch folder (default /tmp/kw-bench)
+#   KW_BENCH_BEFORE=/some/KW_TALLY bench/run.sh
+#                                          also times that KW_TALLY (an earlier
+#                                          build) side by side with this one, and
+#                                          checks on every board that both leave
+#                                          the same reports byte for byte
 #
 # --quick leaves out the 1 GB board and runs three repetitions.
 set -euo pipefail
@@ -73,6 +78,8 @@ cmake --build "$build" --target KW_TALLY make_logs "${perftests[@]}" -j "$(nproc
 tally="$source_dir/$build/bin/KW_TALLY"
 make_logs="$source_dir/$build/bin/make_logs"
 pipeline="$source_dir/bench/pipeline.sh"
+before="${KW_BENCH_BEFORE:-}"
+[ -z "$before" ] || before="$(realpath "$before")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -140,10 +147,23 @@ measure() {  # set tool command...
 
 both_logs=(FILES.LOG ACTIVITY.LOG)
 
+reports=(KW_UP10.TXT KW_DN10.TXT KW_DNFIL.TXT)
+
 # One round of a board: each command once, side by side.
-run_round() {  # name kind
-  local name="$1" kind="$2"
+run_round() {  # name kind round
+  local name="$1" kind="$2" round="$3"
   measure "$name" KW_TALLY "$tally"
+  if [ -n "$before" ]; then
+    if [ "$round" = 1 ]; then (cd "$boards/$name" && cat "${reports[@]}") >"$work/$name.reports"; fi
+    measure "$name" before "$before"
+    if [ "$round" = 1 ]; then
+      if (cd "$boards/$name" && cat "${reports[@]}") | cmp -s - "$work/$name.reports"; then
+        echo "$name same" >>"$work/same"
+      else
+        echo "$name DIFFERENT" >>"$work/same"
+      fi
+    fi
+  fi
   measure "$name" wc wc -l "${both_logs[@]}"
   measure "$name" cat cat "${both_logs[@]}"
   if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
@@ -163,7 +183,7 @@ run_rounds() {
     echo "timing, round $r of $most ..."
     for set_line in "${sets[@]}"; do
       read -r name lines users files reps kind <<<"$set_line"
-      if [ "$r" -le "$reps" ]; then run_round "$name" "$kind"; fi
+      if [ "$r" -le "$reps" ]; then run_round "$name" "$kind" "$r"; fi
     done
   done
 }
@@ -223,6 +243,25 @@ scaling_table() {
     echo "$name $lines $users $files $k $kmin $kmax $base_lines $base_time" | "$AWK" -v rss="$(mib "$krss")" '{
       printf "| %s | %d | %d / %d | %.3f (%.3f-%.3f) | %.0f | %.0f | %.2f | %s |\n",
         $1, $2, $3, $4, $5, $6, $7, $5 * 1e9 / $2, $2 / $8, $5 / $9, rss }'
+  done
+}
+
+# The earlier build against this one, when one was given.
+before_table() {
+  [ -n "$before" ] || return 0
+  echo
+  echo "Before and after: $before against this build, side by side (median of the runs, min-max)"
+  echo
+  echo "| board | before s | now s | now / before | reports |"
+  echo "|---|---|---|---|---|"
+  local set_line name lines users files reps kind b bmin bmax k kmin kmax
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
+    grep -q "^$name " "$results" || continue
+    read -r b bmin bmax _ <<<"$(stats "$name" before)"
+    read -r k kmin kmax _ <<<"$(stats "$name" KW_TALLY)"
+    echo "$name $b $bmin $bmax $k $kmin $kmax $("$AWK" -v n="$name" '$1 == n { print $2 }' "$work/same")" | "$AWK" '{
+      printf "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f | %s |\n", $1, $2, $3, $4, $5, $6, $7, $5 / $2, $8 }'
   done
 }
 
@@ -291,6 +330,7 @@ echo
 echo "$(nproc) cores, $(uname -sm); KW_TALLY uses one core, the pipeline one per stage; boards in $boards"
 boards_table
 scaling_table
+before_table
 targets
 
 # ---- the perftests --------------------------------------------------------
