@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test fuzz bench release release-check debug install uninstall package windows windows-test clean
+.PHONY: all demo test test-portable fuzz bench release release-check debug install uninstall package windows windows-test clean
 
 all: release
 
@@ -68,6 +68,14 @@ test: debug
 release-check:
 	cmake -S . -B $(BUILD_DIR)/release-check -DCMAKE_BUILD_TYPE=Release -DKW_WERROR=ON -DKW_BUILD_TESTS=OFF
 	cmake --build $(BUILD_DIR)/release-check -j $(JOBS)
+
+# The same tests with the vector paths (SSE2) left out, as a processor
+# without them builds the programs: the plain line-end search and field
+# taking must give the same runs.
+test-portable:
+	cmake -S . -B $(BUILD_DIR)/portable -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=ON -DKW_PORTABLE=ON
+	cmake --build $(BUILD_DIR)/portable -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR)/portable --output-on-failure -j $(JOBS)
 
 # The fuzz targets, built with clang in their own folder, each run for
 # FUZZ_SECONDS; a failing input is kept in $(BUILD_DIR)/fuzz/artifacts.

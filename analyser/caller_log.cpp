@@ -2,19 +2,23 @@
 // reports: the upload report's scan also counts the calls of the users the
 // download report will list, and the download report takes its counts from
 // what that scan kept. The log can be as long as the transfer log, so a line
-// costs little: it is looked at where it lies in the reader's buffer, each
-// name is first compared with the line's first eight name characters as one
+// costs little: it is looked at where it lies in the reader's buffer, only
+// the names that begin with the line's first name character are looked at,
+// each is first compared with the line's first eight name characters as one
 // word, and only the columns that are compared are upper-cased, the rest of
 // the name only when a longer name begins like the line.
 #include "analyser/caller_log.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "analyser/driver.h"
 #include "analyser/name_bytes.h"
 #include "analyser/support_routines.h"
+#include "analyser/upper_case_sse2.h"
 #include "platform/phase_status.h"
 #include "platform/text_file.h"
 
@@ -49,11 +53,11 @@ struct EntryName {
     mask = Word(ones);
   }
 
-  // The first eight of the upper-cased characters from column 20 match the
-  // name's (of which available stand in the line), and the line is long
-  // enough for the whole name.
-  bool BeginsLike(const char* upper, size_t available) const {
-    return length <= available && (Word(upper) & mask) == head;
+  // The first eight of the upper-cased characters from column 20 (as one
+  // word) match the name's, and the line is long enough for the whole name
+  // (available characters stand in it from column 20).
+  bool BeginsLike(uint64_t upperHead, size_t available) const {
+    return length <= available && (upperHead & mask) == head;
   }
   bool RestMatches(const char* upper) const {
     return length <= 8 || SameNameBytes(upper + 8, chars + 8, length - 8);
@@ -67,36 +71,78 @@ struct EntryName {
 };
 
 // A name counts every line whose name begins with it, so BOB also counts
-// BOBBY's calls.
+// BOBBY's calls. The names are grouped by their first character, so that a
+// line is compared only with the names that begin as its own does: of the
+// twenty, mostly one or none.
 class EntryCalls {
  public:
   explicit EntryCalls(CallerLogCounts* counts) {
     counts->calls.assign(counts->names.size(), 0);
     for (size_t i = 0; i < counts->names.size(); ++i) {
-      names_.emplace_back(counts->names[i], &counts->calls[i]);
-      longest_ = std::max(longest_, names_.back().length);
+      EntryName name(counts->names[i], &counts->calls[i]);
+      (name.length == 0 ? everyLine_ : names_).push_back(name);
+    }
+    std::stable_sort(names_.begin(), names_.end(), [](const EntryName& a, const EntryName& b) {
+      return static_cast<unsigned char>(a.chars[0]) < static_cast<unsigned char>(b.chars[0]);
+    });
+    for (size_t i = names_.size(); i-- > 0;) firstOf_[static_cast<unsigned char>(names_[i].chars[0])] = i;
+    for (size_t i = 0; i < names_.size(); ++i) {
+      longest_[static_cast<unsigned char>(names_[i].chars[0])] =
+          std::max(longest_[static_cast<unsigned char>(names_[i].chars[0])], names_[i].length);
     }
   }
 
   void Count(std::string_view line) {
-    std::string_view raw = Columns(line, kNameColumn, static_cast<int>(longest_));
+    for (const EntryName& name : everyLine_) CountOne(name.calls);  // an empty name begins every line
+    if (line.size() < kNameColumn) return;
+    unsigned char first = static_cast<unsigned char>(UpperCaseByte(line[kNameColumn - 1]));
+    size_t at = firstOf_[first];
+    if (at == kNone) return;
+    std::string_view raw = Columns(line, kNameColumn, static_cast<int>(longest_[first]));
+#if KW_VECTOR_SSE2
+    // The line is the reader's, which may be read well past its end; what
+    // stands beyond it is never compared, the names being no longer than
+    // what the line holds.
+    __m128i upperHead = UpperCase16At(raw.data());
+    uint64_t headWord = static_cast<uint64_t>(_mm_cvtsi128_si64(upperHead));
+#else
     char upper[kUserNameMax + 8] = {};
-    size_t first = std::min<size_t>(raw.size(), 8);
-    UpperCaseBytes(raw.data(), first, upper);
+    size_t head = std::min<size_t>(raw.size(), 8);
+    UpperCaseBytes(raw.data(), head, upper);
+    uint64_t headWord = Word(upper);
+#endif
     bool restUpperCased = false;
-    for (const EntryName& name : names_) {
-      if (!name.BeginsLike(upper, raw.size())) continue;
+    for (; at < names_.size() && static_cast<unsigned char>(names_[at].chars[0]) == first; ++at) {
+      const EntryName& name = names_[at];
+      if (!name.BeginsLike(headWord, raw.size())) continue;
       if (!restUpperCased) {
-        UpperCaseBytes(raw.data() + first, raw.size() - first, upper + first);
+#if KW_VECTOR_SSE2
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(upper_), upperHead);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(upper_ + 16), UpperCase16At(raw.data() + 16));
+#else
+        UpperCaseBytes(raw.data() + head, raw.size() - head, upper + head);
+        std::memcpy(upper_, upper, sizeof upper);
+#endif
         restUpperCased = true;
       }
-      if (name.RestMatches(upper)) CountOne(name.calls);
+      if (name.RestMatches(upper_)) CountOne(name.calls);
     }
   }
 
  private:
-  std::vector<EntryName> names_;
-  size_t longest_ = 0;
+  static constexpr size_t kNone = SIZE_MAX;
+
+  std::vector<EntryName> names_;  // by their first character
+  std::vector<EntryName> everyLine_;
+  char upper_[kUserNameMax + 8] = {};  // the line's name columns, upper-cased, when a name begins like them
+  std::array<size_t, 256> firstOf_ = MakeNone();  // the first name of each first character
+  std::array<size_t, 256> longest_ = {};          // the longest name of each first character
+
+  static std::array<size_t, 256> MakeNone() {
+    std::array<size_t, 256> none;
+    none.fill(kNone);
+    return none;
+  }
 };
 
 }  // namespace
@@ -127,19 +173,20 @@ void CountCalls(CallerLogCounts* counts) {
   TextReader log;
   status.Check(log.Open(AnalysisState.callerLogName.view(), DosFile::Links::kOwnersOnly));
 
-  std::string_view line;
-  while (!log.AtEnd() && status.ok()) {
-    if (!status.Check(log.ReadLineView(&line))) continue;
-    if (IsCall(line)) CountOne(&AnalysisState.calls);
-    if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
-    if (firstLine) {
-      std::string_view stamp = Columns(line, kStampColumn, kStampLength);
-      char upper[kStampLength];
-      UpperCaseBytes(stamp.data(), stamp.size(), upper);
-      AnalysisState.firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
-      firstLine = false;
-    }
-    entryCalls.Count(line);
+  if (status.ok()) {
+    IgnoreResult(log.ForEachLine([&](std::string_view line) {  // a failed read ends the scan quietly
+      if (IsCall(line)) CountOne(&AnalysisState.calls);
+      if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&AnalysisState.newUsers);
+      if (firstLine) {
+        std::string_view stamp = Columns(line, kStampColumn, kStampLength);
+        char upper[kStampLength];
+        UpperCaseBytes(stamp.data(), stamp.size(), upper);
+        AnalysisState.firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
+        firstLine = false;
+      }
+      entryCalls.Count(line);
+      return true;
+    }));
   }
   IgnoreResult(log.Close());  // a failed close changes nothing the scan counted
   counts->taken = true;
@@ -164,6 +211,6 @@ void ScanCallerLog(int16_t count, TopTenTable& table) {
     UserTally& entry = table.Entry(i);
     size_t at = static_cast<size_t>(std::find(counts.names.begin(), counts.names.end(), entry.userName) -
                                     counts.names.begin());
-    entry.calls += counts.calls[at];
+    entry.calls = AddCounts(entry.calls, counts.calls[at]);
   }
 }

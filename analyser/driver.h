@@ -53,7 +53,7 @@ struct AnalysisRecord {
   // per-file tally, counted in the one reading of the transfer log and
   // written to KW_STAT.TMP by the file statistics; the caller-log counts;
   // the files held open.
-  TallyTable fileTallies{kFileNameOffset};
+  FileTallyTable fileTallies;
   CallerLogCounts callerLog;
   HeldFiles held;
 };

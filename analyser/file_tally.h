@@ -13,7 +13,7 @@
 // Counts one download of the line's file (the line's key, of the given
 // hash): its record takes the line's fields, the count carried on, or a new
 // file's record is appended.
-void UpsertFileTally(const TransferFields& fields, uint32_t hash, TallyTable* tally);
+void UpsertFileTally(const TransferFields& fields, uint64_t hash, FileTallyTable* tally);
 
 // Writes the run's file tallies into KW_STAT.TMP; a failure ends the run
 // with "Could not create temporary file !".

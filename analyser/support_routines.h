@@ -52,7 +52,17 @@ inline unsigned char ColumnChar(std::string_view line, int column) {
              : 0;
 }
 
-// Counters are 32-bit signed and wrap as 32-bit numbers do.
-inline void CountOne(int32_t* counter) { *counter = static_cast<int32_t>(static_cast<uint32_t>(*counter) + 1u); }
+// Counters are 32-bit signed, as the records store them, and never negative:
+// a count stops at 2^31 - 1 instead of wrapping, so that a user or file with
+// that many transfers stays at the top of its list.
+constexpr int32_t kCountMax = INT32_MAX;
+inline void CountOne(int32_t* counter) {
+  if (*counter < kCountMax) ++*counter;
+}
+// The sum of two counts, stopping at kCountMax in the same way.
+inline int32_t AddCounts(int32_t a, int32_t b) {
+  int64_t sum = static_cast<int64_t>(a) + b;
+  return sum > kCountMax ? kCountMax : static_cast<int32_t>(sum);
+}
 
 #endif  // KW_ANALYSER_SUPPORT_ROUTINES_H_

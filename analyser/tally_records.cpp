@@ -1,20 +1,6 @@
 // Field-by-field coding of the scratch files' records.
 #include "analyser/tally_records.h"
 
-void EncodeFixed32(uint8_t* out, int32_t value) {
-  uint32_t bits = static_cast<uint32_t>(value);
-  out[0] = static_cast<uint8_t>(bits);
-  out[1] = static_cast<uint8_t>(bits >> 8);
-  out[2] = static_cast<uint8_t>(bits >> 16);
-  out[3] = static_cast<uint8_t>(bits >> 24);
-}
-
-int32_t DecodeFixed32(const uint8_t* in) {
-  uint32_t bits = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                  (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-  return static_cast<int32_t>(bits);
-}
-
 namespace {
 
 // The 52 bytes both records share. Everything not written stays zero.

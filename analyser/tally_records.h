@@ -54,8 +54,20 @@ struct FileTally {
   int32_t downloads = 0;
 };
 
-void EncodeFixed32(uint8_t* out, int32_t value);
-int32_t DecodeFixed32(const uint8_t* in);
+// Inline: the tallies count a line with them.
+inline void EncodeFixed32(uint8_t* out, int32_t value) {
+  uint32_t bits = static_cast<uint32_t>(value);
+  out[0] = static_cast<uint8_t>(bits);
+  out[1] = static_cast<uint8_t>(bits >> 8);
+  out[2] = static_cast<uint8_t>(bits >> 16);
+  out[3] = static_cast<uint8_t>(bits >> 24);
+}
+
+inline int32_t DecodeFixed32(const uint8_t* in) {
+  uint32_t bits = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+                  (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
+  return static_cast<int32_t>(bits);
+}
 
 // Writes the five fields the records share (date, time, kind, fileName,
 // userName) of a tally or a transfer line into a record's first 52 bytes,
@@ -88,10 +100,11 @@ inline int32_t RecordCounter(const RecordBytes& record, int offset) {
   return DecodeFixed32(record.data() + offset);
 }
 
-// Adds one to a counter of an encoded record; it wraps as 32-bit numbers do.
+// Adds one to a counter of an encoded record; a count stops at 2^31 - 1
+// (INT32_MAX) instead of wrapping.
 inline void CountOneInRecord(RecordBytes* record, int offset) {
-  uint32_t count = static_cast<uint32_t>(RecordCounter(*record, offset)) + 1u;
-  EncodeFixed32(record->data() + offset, static_cast<int32_t>(count));
+  int32_t count = RecordCounter(*record, offset);
+  if (count < INT32_MAX) EncodeFixed32(record->data() + offset, count + 1);
 }
 
 #endif  // KW_ANALYSER_TALLY_RECORDS_H_

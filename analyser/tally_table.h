@@ -1,150 +1,283 @@
-// TallyTable: a tally's records while the transfer log is read, in the order
-// of each key's first line, found by key through an index; and TallyBatch,
-// which counts a few lines at a time so that their waits for memory overlap.
-// The records are written into the scratch files when the log has been read,
-// so a line costs an update in memory, and the files get exactly the records
-// that upserting them one by one would have left there.
+// TallyTable: a tally's records while the transfer log is read, each in a
+// slot of its own found by its key's hash, and the order in which the keys
+// first appeared kept beside them; and TallyBatch, which counts a few lines
+// at a time so that their waits for memory overlap. The records are written
+// into the scratch files when the log has been read, in the order of first
+// appearance, so a line costs an update in memory, and the files get
+// exactly the records that upserting them one by one would have left there.
 #ifndef KW_ANALYSER_TALLY_TABLE_H_
 #define KW_ANALYSER_TALLY_TABLE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <vector>
+#include <cstring>
 
 #include "analyser/transfer_line.h"
+#include "platform/dos_file.h"
 #include "platform/record_file.h"
 
 // A record held in memory on a cache line of its own, so that finding and
-// updating it touches one line, not two.
+// updating it touches one line.
 struct alignas(kRecordSize) TallyRecord {
   RecordBytes bytes;
 };
 
-// RecordIndex: the record number of each key in a tally's records, so that
-// an upsert finds its record without searching them. It grows with the
-// number of different keys, never with the number of log lines. An
-// open-addressing table of small slots, each the key's hash and its record
-// number; the key's bytes are the record's own key field, so a lookup
-// hashes the key once, a word at a time, and touches one slot or a few
-// neighbours and the record it was looking for anyway.
-class RecordIndex {
- public:
-  static constexpr int32_t kNotFound = -1;
-
-  // Indexes records whose key is the ShortString stored at keyOffset.
-  RecordIndex(const std::vector<TallyRecord>* records, int keyOffset);
-
-  // The record number of the key (compared byte for byte), or kNotFound;
-  // the hash, when given, is Hash(key).
-  int32_t Find(std::string_view key) const { return Find(key, Hash(key)); }
-  int32_t Find(std::string_view key, uint32_t hash) const;
-  // Adds a record whose key the index does not hold yet.
-  void Add(int32_t record);
-  // Forgets every key.
-  void Clear();
-
-  static uint32_t Hash(std::string_view key);
-  // Ask memory ahead for what a lookup of the hash will read: its first
-  // slot, and then the record that slot holds when its hash is the same. A
-  // guess that is wrong costs nothing but the fetch; lookups stay exact.
-  void PrefetchSlot(uint32_t hash) const;
-  void PrefetchRecord(uint32_t hash) const;
-
- private:
-  struct Slot {
-    uint32_t hash = 0;
-    int32_t record = kNotFound;  // kNotFound: the slot is free
-  };
-
-  std::string_view KeyOf(int32_t record) const;
-  bool Holds(int32_t record, std::string_view key) const;  // the record's key is key
-  // The slot that holds the key, or the free slot where it would go.
-  size_t SlotOf(std::string_view key, uint32_t hash) const;
-  void Grow();
-
-  const std::vector<TallyRecord>* records_;
-  int keyOffset_;
-  std::vector<Slot> slots_;  // a power of two in number, at most half in use
-  size_t used_ = 0;
+// The secret words of a table's hash, drawn from its seed.
+struct HashKeys {
+  static HashKeys FromSeed(uint64_t seed);
+  uint64_t word[6];
 };
 
+// A seed that the log's writer cannot know, drawn afresh for every table.
+uint64_t RandomTallySeed();
+
+// The hash of a key: two rounds of multiplying 64 by 64 bits and folding
+// the 128-bit product, each word first mixed with a secret word, so that
+// which keys agree in which bits depends on the seed. The two products of
+// the first round are independent and overlap.
+inline uint64_t FoldedProduct(uint64_t a, uint64_t b) {
+  __extension__ using Wide = unsigned __int128;
+  Wide product = static_cast<Wide>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+inline uint64_t HashKeyWords(const KeyWords& key, const HashKeys& keys) {
+  uint64_t low = FoldedProduct(key.w[0] ^ keys.word[0], key.w[1] ^ keys.word[1]);
+  uint64_t high = FoldedProduct(key.w[2] ^ keys.word[2], key.w[3] ^ keys.word[3]);
+  return FoldedProduct(low ^ keys.word[4], high ^ keys.word[5]);
+}
+
+namespace tally_table_internal {
+
+// Zeroed slots that need no writing before use (the system's zero pages),
+// aligned to a page; nullptr when there is no memory.
+TallyRecord* AllocateSlots(size_t count);
+void FreeSlots(TallyRecord* slots, size_t count);
+// Gives back the order array.
+void FreeOrder(uint32_t* order);
+// The order array made larger, or nullptr (the old one kept) when there is
+// no memory.
+uint32_t* ResizeOrder(uint32_t* order, size_t count);
+
+}  // namespace tally_table_internal
+
+// The records of one tally, keyed by the field Key names (UserKey or
+// FileKey, transfer_line.h). Open addressing with linear probing over slots
+// that are the records themselves: a lookup hashes the line's key in
+// registers and compares it with the slot's key field on the cache line it
+// has to fetch anyway. At most four slots in five are in use, so that the
+// table of 200 000 keys takes 16 MiB. Byte 63 of a record, which is zero in
+// both scratch files (a UserTally's calls, a FileTally's reserved bytes),
+// marks a slot in use and is written as zero.
+//
+// Memory is asked of the system without exceptions: when it is refused the
+// table stops counting and ok() turns false, for the phase to fail.
+template <typename Key>
 class TallyTable {
  public:
-  // Records whose key is the ShortString stored at keyOffset.
-  explicit TallyTable(int keyOffset) : keyOffset_(keyOffset), index_(&records_, keyOffset) {}
+  explicit TallyTable(uint64_t seed = RandomTallySeed()) : keys_(HashKeys::FromSeed(seed)) {}
+  ~TallyTable() { Clear(); }
   TallyTable(const TallyTable&) = delete;
   TallyTable& operator=(const TallyTable&) = delete;
 
-  // The record of the key, or nullptr for a key not seen yet; the hash,
-  // when given, is Hash(key).
-  RecordBytes* Find(std::string_view key) { return Find(key, Hash(key)); }
-  RecordBytes* Find(std::string_view key, uint32_t hash);
-  static uint32_t Hash(std::string_view key) { return RecordIndex::Hash(key); }
-  // See RecordIndex: fetching ahead what a lookup of the hash will read.
-  void PrefetchSlot(uint32_t hash) const { index_.PrefetchSlot(hash); }
-  void PrefetchRecord(uint32_t hash) const { index_.PrefetchRecord(hash); }
-  // Appends the record of a key not seen yet.
-  RecordBytes* Append(const RecordBytes& record);
-  int32_t size() const { return static_cast<int32_t>(records_.size()); }
-  // The key of a record or of a line's fields: the ShortString at the
-  // table's key offset.
-  std::string_view KeyOf(const RecordBytes& record) const {
-    const uint8_t* field = record.data() + keyOffset_;
-    return std::string_view(reinterpret_cast<const char*>(field + 1), field[0]);
+  // False once memory was refused; what was counted until then stays.
+  bool ok() const { return !failed_; }
+  uint64_t Hash(const TransferFields& fields) const { return HashKeyWords(fields.KeyOf<Key>(), keys_); }
+  // Asks memory ahead for the slot a lookup of the hash looks at first.
+  void Prefetch(uint64_t hash) const {
+    if (slots_ != nullptr) __builtin_prefetch(&slots_[hash & mask_]);
   }
-  // Calls f with every record, in order.
-  template <typename F>
-  void ForEach(F&& f) {
-    for (TallyRecord& record : records_) f(&record.bytes);
-  }
+  // The record of the line's key (whose hash is given), the line's head
+  // written over it and its counters kept; for a key not seen yet a new
+  // record with the line's head and zero counters. nullptr when there is
+  // no memory for a new record.
+  RecordBytes* Upsert(const TransferFields& fields, uint64_t hash);
+  // The record of the line's key, or nullptr.
+  const RecordBytes* Find(const TransferFields& fields) const;
 
-  // Writes every record, in order, from record 0 of the open file. False
-  // when a write fails.
-  [[nodiscard]] bool WriteTo(RecordFile* file) const;
-  // Gives the records' memory back.
+  int32_t size() const { return static_cast<int32_t>(used_); }
+  // Calls f with every record as the scratch file gets it, in the order of
+  // first appearance.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < used_; ++i) f(Written(slots_[order_[i]]));
+  }
+  // Writes every record, in order, from the file's start. False when a
+  // write fails.
+  [[nodiscard]] bool WriteTo(DosFile* file) const;
+  // Forgets every record and gives the memory back; ok() again.
   void Clear();
+  // Slots looked at by lookups so far: with a seed that nobody outside the
+  // run knows, one or two per lookup whatever keys the log holds.
+  int64_t probes() const { return probes_; }
 
  private:
-  int keyOffset_;
-  std::vector<TallyRecord> records_;
-  RecordIndex index_;
+  static constexpr uint8_t kInUse = 1;
+  static constexpr size_t kFirstSlots = 1024;
+
+  static bool InUse(const TallyRecord& slot) { return slot.bytes[kRecordSize - 1] == kInUse; }
+  static RecordBytes Written(const TallyRecord& slot) {
+    RecordBytes record = slot.bytes;
+    record[kRecordSize - 1] = 0;
+    return record;
+  }
+  // The first free slot from the hash's own on.
+  size_t FreeSlot(uint64_t hash) const {
+    size_t at = hash & mask_;
+    while (InUse(slots_[at])) at = (at + 1) & mask_;
+    return at;
+  }
+  [[nodiscard]] bool Grow();
+
+  HashKeys keys_;
+  TallyRecord* slots_ = nullptr;  // a power of two of them, or none yet
+  size_t mask_ = 0;               // the number of slots less one
+  uint32_t* order_ = nullptr;     // the slot of each record, in order of first appearance
+  size_t used_ = 0;
+  size_t limit_ = 0;  // records the slots take before they are doubled; the order's size
+  bool failed_ = false;
+  int64_t probes_ = 0;
 };
 
-// TallyBatch: the counted lines of a tally, gathered a few at a time before
-// they are counted. With many different users or files a line's count waits
-// on memory twice, for its index slot and then for its record; with sixteen
-// lines in hand the slots of all of them are asked for at once, then their
-// records, so that the waits overlap instead of adding up. The lines are
-// still counted one by one, in the order of the log.
+using UserTallyTable = TallyTable<UserKey>;
+using FileTallyTable = TallyTable<FileKey>;
+
+template <typename Key>
+RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash) {
+  if (failed_ || (slots_ == nullptr && !Grow())) return nullptr;
+  KeyWords key = fields.KeyOf<Key>();
+  for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    ++probes_;
+    TallyRecord* slot = &slots_[at];
+    if (!InUse(*slot)) {
+      if (used_ == limit_) {
+        if (!Grow()) return nullptr;
+        slot = &slots_[at = FreeSlot(hash)];
+      }
+      fields.StoreRecord(slot->bytes.data(), kInUse);
+      order_[used_++] = static_cast<uint32_t>(at);
+      return &slot->bytes;
+    }
+    if (KeyOfRecord<Key>(slot->bytes.data()) == key) {
+      fields.StoreHead(slot->bytes.data());
+      return &slot->bytes;
+    }
+  }
+}
+
+template <typename Key>
+const RecordBytes* TallyTable<Key>::Find(const TransferFields& fields) const {
+  if (slots_ == nullptr) return nullptr;
+  KeyWords key = fields.KeyOf<Key>();
+  for (size_t at = Hash(fields) & mask_; InUse(slots_[at]); at = (at + 1) & mask_) {
+    if (KeyOfRecord<Key>(slots_[at].bytes.data()) == key) return &slots_[at].bytes;
+  }
+  return nullptr;
+}
+
+// Twice the slots, the records put in again in their order of first
+// appearance; the old slots stay while the new ones are filled.
+template <typename Key>
+bool TallyTable<Key>::Grow() {
+  size_t count = slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1);
+  size_t limit = count / 5 * 4;
+  TallyRecord* slots = tally_table_internal::AllocateSlots(count);
+  uint32_t* order = slots == nullptr ? nullptr : tally_table_internal::ResizeOrder(order_, limit);
+  if (order == nullptr) {
+    tally_table_internal::FreeSlots(slots, count);
+    failed_ = true;
+    return false;
+  }
+  TallyRecord* old = slots_;
+  size_t oldCount = slots_ == nullptr ? 0 : mask_ + 1;
+  slots_ = slots;
+  mask_ = count - 1;
+  order_ = order;
+  limit_ = limit;
+  for (size_t i = 0; i < used_; ++i) {
+    const TallyRecord& record = old[order_[i]];
+    size_t at = FreeSlot(HashKeyWords(KeyOfRecord<Key>(record.bytes.data()), keys_));
+    slots_[at] = record;
+    order_[i] = static_cast<uint32_t>(at);
+  }
+  tally_table_internal::FreeSlots(old, oldCount);
+  return true;
+}
+
+template <typename Key>
+bool TallyTable<Key>::WriteTo(DosFile* file) const {
+  constexpr size_t kRecordsPerWrite = 512;
+  if (used_ == 0) return true;
+  if (!file->Seek(0)) return false;
+  std::array<RecordBytes, kRecordsPerWrite> buffer;
+  size_t held = 0;
+  for (size_t i = 0; i < used_; ++i) {
+    buffer[held++] = Written(slots_[order_[i]]);
+    if (held == kRecordsPerWrite || i + 1 == used_) {
+      if (!file->Write(buffer.data(), held * sizeof(RecordBytes))) return false;
+      held = 0;
+    }
+  }
+  return true;
+}
+
+template <typename Key>
+void TallyTable<Key>::Clear() {
+  if (slots_ != nullptr) tally_table_internal::FreeSlots(slots_, mask_ + 1);
+  tally_table_internal::FreeOrder(order_);
+  slots_ = nullptr;
+  order_ = nullptr;
+  mask_ = 0;
+  used_ = 0;
+  limit_ = 0;
+  failed_ = false;
+}
+
+// TallyBatch: the counted lines of a tally, each counted a few lines after
+// it was read. With many different users or files a line's count waits on
+// memory for its slot; the slot is asked for when the line comes in and the
+// line counted sixteen lines later, when the slot has mostly arrived, so
+// that the waits overlap instead of adding up (bench/table_perftest: 28
+// against 50 ns per line with 100 000 users, 20 against 23 with 1 000). The
+// lines are still counted one by one, in the order of the log.
+template <typename Key, void (*Count)(const TransferFields&, uint64_t, TallyTable<Key>*)>
 class TallyBatch {
  public:
-  // Counts one line into the table; hash is the hash of its key.
-  using Upsert = void (*)(const TransferFields& fields, uint32_t hash, TallyTable* tally);
+  explicit TallyBatch(TallyTable<Key>* tally) : tally_(tally) {}
 
-  TallyBatch(TallyTable* tally, Upsert upsert) : tally_(tally), upsert_(upsert) {}
-
-  // Where the next line's fields are taken, so they need no copy; a line
-  // that is not added leaves the place to the next.
-  TransferFields* Fields() { return &lines_[static_cast<size_t>(count_)].fields; }
-  // Takes the line whose fields stand in Fields(), to count under its key
-  // (the field the table is keyed by); counts the lines in hand when there
-  // are enough.
-  void Add();
+  // Takes a line to count under its key, and counts the one taken sixteen
+  // lines before.
+  void Add(const TransferFields& fields) {
+    Line& line = lines_[next_++ % kLines];
+    if (held_ == kLines) {
+      Count(line.fields, line.hash, tally_);
+    } else {
+      ++held_;
+    }
+    line.fields = fields;
+    line.hash = tally_->Hash(fields);
+    tally_->Prefetch(line.hash);
+  }
   // Counts the lines in hand.
-  void Run();
+  void Run() {
+    for (size_t i = next_ - held_; i != next_; ++i) {
+      const Line& line = lines_[i % kLines];
+      Count(line.fields, line.hash, tally_);
+    }
+    held_ = 0;
+  }
 
  private:
   struct Line {
     TransferFields fields;
-    uint32_t hash;
+    uint64_t hash;
   };
-  static constexpr int kLines = 16;
+  static constexpr size_t kLines = 16;
 
-  TallyTable* tally_;
-  Upsert upsert_;
+  TallyTable<Key>* tally_;
   std::array<Line, kLines> lines_;
-  int count_ = 0;
+  size_t next_ = 0;  // lines taken so far
+  size_t held_ = 0;  // lines taken but not counted yet
 };
 
 #endif  // KW_ANALYSER_TALLY_TABLE_H_

@@ -2,6 +2,8 @@
 // reports.
 #include "analyser/top_files_report.h"
 
+#include <new>
+
 #include "analyser/driver.h"
 #include "analyser/exchange_sort.h"
 #include "analyser/file_tally.h"
@@ -55,8 +57,7 @@ class TopFilesReport {
   // The total is the same whatever the order, so the partly sorted file gives it too.
   void SumDownloads() {
     for (const RecordBytes& record : scratch_.Records()) {
-      totalDownloads_ = static_cast<int32_t>(static_cast<uint32_t>(totalDownloads_) +
-                                             static_cast<uint32_t>(RecordCounter(record, kDownloadsOffset)));
+      totalDownloads_ = AddCounts(totalDownloads_, RecordCounter(record, kDownloadsOffset));
     }
   }
 
@@ -104,9 +105,14 @@ void WriteTopFilesReport() {
 
 // The reports are published only once the last of them is made; a failure
 // to put them in place leaves the previous ones.
+// Memory refused to the report is the phase's failure, with its message.
 void CreateFileStatistics() {
   WriteLine("Creating file statistics ....");
   TallyFileDownloads();
-  WriteTopFilesReport();
+  try {
+    WriteTopFilesReport();
+  } catch (const std::bad_alloc&) {
+    FatalError(kFailure);
+  }
   if (!PublishReports()) FatalError(kFailure);
 }

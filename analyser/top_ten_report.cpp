@@ -3,6 +3,8 @@
 // the report; the scratch file is deleted after a successful report.
 #include "analyser/top_ten_report.h"
 
+#include <new>
+
 #include "analyser/caller_log.h"
 #include "analyser/debug_trace.h"
 #include "analyser/driver.h"
@@ -236,9 +238,15 @@ class TopTenReport {
 
 }  // namespace
 
+// Memory refused to the phase is its failure, with its message.
 void CreateTopTenReport(TopTenMode mode) {
-  TopTenReport report(mode == kDownloadMode ? kDownloadTexts : kUploadTexts);
-  report.Run();
+  const ModeTexts& texts = mode == kDownloadMode ? kDownloadTexts : kUploadTexts;
+  try {
+    TopTenReport report(texts);
+    report.Run();
+  } catch (const std::bad_alloc&) {
+    FatalError(ShortString<255>::Cut(texts.fatalMessage));
+  }
 }
 
 ShortString<255> TopTenHeadingLine(std::string_view headingText) {

@@ -3,7 +3,7 @@
 // it changes while the run goes on.
 #include "analyser/user_tally.h"
 
-#include <cstring>
+#include <new>
 
 #include "analyser/driver.h"
 #include "analyser/file_tally.h"
@@ -18,14 +18,11 @@
 
 namespace {
 
+constexpr char kFailure[] = "Could not create temporary files !";
+
 void CountTransfer(uint8_t kind, int32_t* downloads, int32_t* uploads) {
   if (kind == kDownloadKind) CountOne(downloads);
   if (kind == kUploadKind) CountOne(uploads);
-}
-
-void CountTransfer(uint8_t kind, RecordBytes* record) {
-  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
-  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
 }
 
 void SayAnotherRunIsAtWork() { WriteLine("Another run of KW_TALLY is at work in this board; waiting for it ...."); }
@@ -40,58 +37,71 @@ void RemoveLeftoverReports() {
 // Both scratch files get the records as far as the log was read, also after
 // a failure, as upserting into each file line by line would have left them;
 // the run keeps their handles for the reports.
-void WriteUserScratchFiles(const TallyTable& users, RecordFile* uploads, RecordFile* downloads,
+void WriteUserScratchFiles(const UserTallyTable& users, DosFile* uploads, DosFile* downloads,
                            PhaseStatus* status) {
-  status->Check(users.WriteTo(uploads));
-  status->Check(uploads->CloseKeeping(&AnalysisState.held.uploadScratch));
-  status->Check(users.WriteTo(downloads));
-  status->Check(downloads->CloseKeeping(&AnalysisState.held.downloadScratch));
+  if (uploads->is_open()) status->Check(users.WriteTo(uploads));
+  if (downloads->is_open()) status->Check(users.WriteTo(downloads));
+  AnalysisState.held.uploadScratch = std::move(*uploads);
+  AnalysisState.held.downloadScratch = std::move(*downloads);
 }
 
-}  // namespace
-
-void UpsertUserTally(const TransferFields& fields, uint32_t hash, TallyTable* tally) {
-  RecordBytes* record = tally->Find(fields.userName(), hash);
-  if (record != nullptr) {
-    std::memcpy(record->data(), fields.head.data(), kUserNameOffset);  // all but the key
-  } else {
-    record = tally->Append(fields.head);
-  }
-  CountTransfer(fields.kind(), record);
-}
-
-void TallyUserTransfers(const ShortString<255>& transferLogName) {
-  WriteLine("Sorting log-file information ....");
-  // Before the first scratch file is made: a second run waits here.
-  if (!LockBoard(SayAnotherRunIsAtWork)) FatalError("Could not create temporary files !");
-  RemoveLeftoverReports();
+// Lines are counted as the reader finds them in its buffer. A table that
+// could not have the memory for a new key ends the reading, and the pass
+// fails as it would after a failed read.
+void CountTransfers(const ShortString<255>& transferLogName) {
   PhaseStatus status;
   TextReader log;
-  RecordFile uploads;
-  RecordFile downloads;
+  DosFile uploads;
+  DosFile downloads;
   status.Check(log.Open(transferLogName.view(), DosFile::Links::kOwnersOnly));
   status.Check(uploads.Create(kUploadScratchName));
   status.Check(downloads.Create(kDownloadScratchName));
 
-  TallyTable users(kUserNameOffset);
-  TallyBatch userBatch(&users, UpsertUserTally);
-  TallyBatch fileBatch(&AnalysisState.fileTallies, UpsertFileTally);
-  std::string_view text;
-  while (!log.AtEnd() && status.ok()) {
-    if (!status.Check(log.ReadLineView(&text))) continue;
-    TransferFields* fields = userBatch.Fields();
-    if (!TakeTransferFields(text, fields) || IsSysop(fields->userName())) continue;
-    CountTransfer(fields->kind(), &AnalysisState.downloads, &AnalysisState.uploads);
-    if (fields->kind() == kDownloadKind) {
-      *fileBatch.Fields() = *fields;
-      fileBatch.Add();
-    }
-    userBatch.Add();
+  UserTallyTable users;
+  FileTallyTable& files = AnalysisState.fileTallies;
+  files.Clear();  // the files are counted from this reading alone
+  TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
+  TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
+  if (status.ok()) {
+    status.Check(log.ForEachLine([&](std::string_view text) {
+      TransferFields fields;
+      if (!TakeFieldsOfReadLine(text, &fields) || fields.IsSysop()) return true;
+      uint8_t kind = fields.kind();
+      CountTransfer(kind, &AnalysisState.downloads, &AnalysisState.uploads);
+      userBatch.Add(fields);
+      if (kind == kDownloadKind) fileBatch.Add(fields);
+      return users.ok() && files.ok();
+    }));
   }
   userBatch.Run();
   fileBatch.Run();
+  status.Check(users.ok() && files.ok());
 
   status.Check(log.Close());
   WriteUserScratchFiles(users, &uploads, &downloads, &status);
-  if (!status.ok()) FatalError("Could not create temporary files !");
+  if (!status.ok()) FatalError(kFailure);
+}
+
+}  // namespace
+
+void UpsertUserTally(const TransferFields& fields, uint64_t hash, UserTallyTable* tally) {
+  RecordBytes* record = tally->Upsert(fields, hash);
+  if (record == nullptr) return;  // no memory: the pass fails
+  uint8_t kind = fields.kind();
+  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
+  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
+}
+
+// Memory that the library cannot have for the pass (the reader's buffer)
+// fails it like memory the tallies cannot have.
+void TallyUserTransfers(const ShortString<255>& transferLogName) {
+  WriteLine("Sorting log-file information ....");
+  // Before the first scratch file is made: a second run waits here.
+  if (!LockBoard(SayAnotherRunIsAtWork)) FatalError(kFailure);
+  RemoveLeftoverReports();
+  try {
+    CountTransfers(transferLogName);
+  } catch (const std::bad_alloc&) {
+    FatalError(kFailure);
+  }
 }

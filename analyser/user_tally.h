@@ -21,6 +21,6 @@ void TallyUserTransfers(const ShortString<255>& transferLogName);
 // the user's record takes the line's fields, its counters carried on, and
 // the line's transfer is counted; a new user's record is appended, its
 // counters starting from 0.
-void UpsertUserTally(const TransferFields& fields, uint32_t hash, TallyTable* tally);
+void UpsertUserTally(const TransferFields& fields, uint64_t hash, UserTallyTable* tally);
 
 #endif  // KW_ANALYSER_USER_TALLY_H_

@@ -4,7 +4,7 @@
 # rounds over all boards, each round timing side by side on each board
 #   - KW_TALLY;
 #   - the reading floor: wc -l and cat > /dev/null over the bytes KW_TALLY
-#     reads, each log twice, as it reads each twice;
+#     reads, each log once, as it reads each once;
 #   - bench/pipeline.sh, the same top lists with awk, sort and head
 #     (standard boards only).
 # The tables give the median, min and max of the rounds. Each command's peak
@@ -12,10 +12,17 @@
 # Prints the boards
 # table (speed against the floor and the pipeline) and the scaling table
 # (time against lines and against different users and files), then how the
-# figures stand against the targets.
+# figures stand against the targets, then the perftests beside the hot paths
+# (ns per line of each path, with and without its trick) and the cost of
+# reading a log in 64 KiB reads against larger ones.
 #
 #   bench/run.sh [--quick] [BUILD_DIR]     BUILD_DIR defaults to build/release
 #   KW_BENCH_DIR=/somewhere bench/run.sh   the scratch folder (default /tmp/kw-bench)
+#   KW_BENCH_BEFORE=/some/KW_TALLY bench/run.sh
+#                                          also times that KW_TALLY (an earlier
+#                                          build) side by side with this one, and
+#                                          checks on every board that both leave
+#                                          the same reports byte for byte
 #
 # --quick leaves out the 1 GB board and runs three repetitions.
 set -euo pipefail
@@ -43,6 +50,7 @@ sets=(
   "lines-4x 4000000 1000 1000 5 scaling"
   "lines-16x 16000000 1000 1000 5 scaling"
   "users-100k 4000000 100000 100000 5 scaling"
+  "users-200k 4000000 200000 200000 3 scaling"
 )
 
 # ---- tools ----------------------------------------------------------------
@@ -65,10 +73,13 @@ if [ ! -x "$TIME" ]; then
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target KW_TALLY make_logs -j "$(nproc)" >/dev/null
+perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages name_bytes_perftest)
+cmake --build "$build" --target KW_TALLY make_logs "${perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$source_dir/$build/bin/KW_TALLY"
 make_logs="$source_dir/$build/bin/make_logs"
 pipeline="$source_dir/bench/pipeline.sh"
+before="${KW_BENCH_BEFORE:-}"
+[ -z "$before" ] || before="$(realpath "$before")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -134,14 +145,27 @@ measure() {  # set tool command...
   echo "$set $tool $(echo "$start $end" | "$AWK" '{ printf "%.4f", $2 - $1 }') $rss" >>"$results"
 }
 
-four_reads=(FILES.LOG FILES.LOG ACTIVITY.LOG ACTIVITY.LOG)
+both_logs=(FILES.LOG ACTIVITY.LOG)
+
+reports=(KW_UP10.TXT KW_DN10.TXT KW_DNFIL.TXT)
 
 # One round of a board: each command once, side by side.
-run_round() {  # name kind
-  local name="$1" kind="$2"
+run_round() {  # name kind round
+  local name="$1" kind="$2" round="$3"
   measure "$name" KW_TALLY "$tally"
-  measure "$name" wc wc -l "${four_reads[@]}"
-  measure "$name" cat cat "${four_reads[@]}"
+  if [ -n "$before" ]; then
+    if [ "$round" = 1 ]; then (cd "$boards/$name" && cat "${reports[@]}") >"$work/$name.reports"; fi
+    measure "$name" before "$before"
+    if [ "$round" = 1 ]; then
+      if (cd "$boards/$name" && cat "${reports[@]}") | cmp -s - "$work/$name.reports"; then
+        echo "$name same" >>"$work/same"
+      else
+        echo "$name DIFFERENT" >>"$work/same"
+      fi
+    fi
+  fi
+  measure "$name" wc wc -l "${both_logs[@]}"
+  measure "$name" cat cat "${both_logs[@]}"
   if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
 }
 
@@ -159,7 +183,7 @@ run_rounds() {
     echo "timing, round $r of $most ..."
     for set_line in "${sets[@]}"; do
       read -r name lines users files reps kind <<<"$set_line"
-      if [ "$r" -le "$reps" ]; then run_round "$name" "$kind"; fi
+      if [ "$r" -le "$reps" ]; then run_round "$name" "$kind" "$r"; fi
     done
   done
 }
@@ -182,8 +206,8 @@ boards_table() {
   echo
   echo "Boards: KW_TALLY against the reading floor and the text-tool pipeline (median of the runs, min-max)"
   echo
-  echo "| board | logs MB | KW_TALLY s | MB/s | wc -l s | cat s | x wc -l | x cat | pipeline s | pipeline / KW_TALLY | peak RSS KW_TALLY | peak RSS pipeline |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+  echo "| board | logs MB | KW_TALLY s | MB/s | ns per transfer line | wc -l s | cat s | x wc -l | x cat | pipeline s | pipeline / KW_TALLY | peak RSS KW_TALLY | peak RSS pipeline |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   local set_line name lines users files reps kind
   for set_line in "${sets[@]}"; do
     read -r name lines users files reps kind <<<"$set_line"
@@ -194,9 +218,9 @@ boards_table() {
     read -r w _ _ _ <<<"$(stats "$name" wc)"
     read -r c _ _ _ <<<"$(stats "$name" cat)"
     read -r p pmin pmax prss <<<"$(stats "$name" pipeline)"
-    echo "$name $bytes $k $kmin $kmax $w $c $p $pmin $pmax" | "$AWK" -v krss="$(mib "$krss")" -v prss="$(mib "$prss")" '{
-      printf "| %s | %.0f | %.3f (%.3f-%.3f) | %.0f | %.3f | %.3f | %.1f | %.1f | %.2f (%.2f-%.2f) | %.1f | %s | %s |\n",
-        $1, $2 / 1e6, $3, $4, $5, $2 / 1e6 / $3, $6, $7, $3 / $6, $3 / $7, $8, $9, $10, $8 / $3, krss, prss }'
+    echo "$name $bytes $k $kmin $kmax $w $c $p $pmin $pmax $lines" | "$AWK" -v krss="$(mib "$krss")" -v prss="$(mib "$prss")" '{
+      printf "| %s | %.0f | %.3f (%.3f-%.3f) | %.0f | %.0f | %.3f | %.3f | %.1f | %.1f | %.2f (%.2f-%.2f) | %.1f | %s | %s |\n",
+        $1, $2 / 1e6, $3, $4, $5, $2 / 1e6 / $3, $3 * 1e9 / $11, $6, $7, $3 / $6, $3 / $7, $8, $9, $10, $8 / $3, krss, prss }'
   done
 }
 
@@ -222,6 +246,25 @@ scaling_table() {
   done
 }
 
+# The earlier build against this one, when one was given.
+before_table() {
+  [ -n "$before" ] || return 0
+  echo
+  echo "Before and after: $before against this build, side by side (median of the runs, min-max)"
+  echo
+  echo "| board | before s | now s | now / before | reports |"
+  echo "|---|---|---|---|---|"
+  local set_line name lines users files reps kind b bmin bmax k kmin kmax
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
+    grep -q "^$name " "$results" || continue
+    read -r b bmin bmax _ <<<"$(stats "$name" before)"
+    read -r k kmin kmax _ <<<"$(stats "$name" KW_TALLY)"
+    echo "$name $b $bmin $bmax $k $kmin $kmax $("$AWK" -v n="$name" '$1 == n { print $2 }' "$work/same")" | "$AWK" '{
+      printf "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f | %s |\n", $1, $2, $3, $4, $5, $6, $7, $5 / $2, $8 }'
+  done
+}
+
 # How the run stands against the targets of the benchmark.
 targets() {
   echo
@@ -231,15 +274,18 @@ targets() {
     grep -q "^$set " "$results" || continue
     read -r k _ _ krss <<<"$(stats "$set" KW_TALLY)"
     read -r p _ _ _ <<<"$(stats "$set" pipeline)"
-    echo "$set $k $p" | "$AWK" '{ r = $3 / $2; printf "  %-5s KW_TALLY %.1fx faster than the pipeline (at least 5x): %s\n", $1, r, (r >= 5 ? "met" : "MISSED") }'
+    echo "$set $k $p" | "$AWK" '{ r = $3 / $2; printf "  %-5s KW_TALLY %.1fx faster than the pipeline (at least 12x): %s\n", $1, r, (r >= 12 ? "met" : "MISSED") }'
   done
-  for set in 10MB 100MB 1GB lines-16x; do
-    grep -q "^$set " "$results" || continue
-    read -r k _ _ _ <<<"$(stats "$set" KW_TALLY)"
-    read -r w _ _ _ <<<"$(stats "$set" wc)"
-    read -r c _ _ _ <<<"$(stats "$set" cat)"
-    echo "$set $k $w $c" | "$AWK" '{ rw = $2 / $3; rc = $2 / $4
-      printf "  %-9s KW_TALLY at %.1fx wc -l (at most 10x): %s; at %.1fx cat: %s\n", $1, rw, (rw <= 10 ? "met" : "MISSED"), rc, (rc <= 10 ? "met" : "MISSED") }'
+  # The one-pass ideal tally ran at 5-8x cat of its bytes and 39-78 ns per
+  # transfer line; within twice its time is at most 16x cat and 160 ns.
+  local set_line name lines users files reps kind
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
+    grep -q "^$name " "$results" || continue
+    read -r k _ _ _ <<<"$(stats "$name" KW_TALLY)"
+    read -r c _ _ _ <<<"$(stats "$name" cat)"
+    echo "$name $k $c $lines" | "$AWK" '{ rc = $2 / $3; ns = $2 * 1e9 / $4
+      printf "  %-10s KW_TALLY at %.1fx cat (at most 16x): %s; %.0f ns per transfer line (at most 160): %s\n", $1, rc, (rc <= 16 ? "met" : "MISSED"), ns, (ns <= 160 ? "met" : "MISSED") }'
   done
   if grep -q "^lines-16x " "$results"; then
     local t1 t16
@@ -251,12 +297,13 @@ targets() {
     local t1k t100k
     read -r t1k _ _ _ <<<"$(stats lines-4x KW_TALLY)"
     read -r t100k _ _ _ <<<"$(stats users-100k KW_TALLY)"
-    echo "$t1k $t100k" | "$AWK" '{ r = $2 / $1; printf "  100k users and files cost %.2fx the time of 1k (at most 1.5x): %s\n", r, (r <= 1.5 ? "met" : "MISSED") }'
+    echo "$t1k $t100k" | "$AWK" '{ r = $2 / $1; printf "  100k users and files cost %.2fx the time of 1k (at most 1.3x): %s\n", r, (r <= 1.3 ? "met" : "MISSED") }'
   fi
-  if grep -q "^1GB " "$results"; then
-    read -r _ _ _ krss <<<"$(stats 1GB KW_TALLY)"
-    echo "$krss" | "$AWK" '$1 != "-" { m = $1 / 1024; printf "  peak RSS on the 1GB board %.1f MiB (at most 64 MiB): %s\n", m, (m <= 64 ? "met" : "MISSED") }'
-  fi
+  for set in 1GB users-200k; do
+    grep -q "^$set " "$results" || continue
+    read -r _ _ _ krss <<<"$(stats "$set" KW_TALLY)"
+    echo "$set $krss" | "$AWK" '$2 != "-" { m = $2 / 1024; printf "  peak RSS on the %s board %.1f MiB (at most 64 MiB): %s\n", $1, m, (m <= 64 ? "met" : "MISSED") }'
+  done
   local r1 r16
   read -r _ _ _ r1 <<<"$(stats lines-1x KW_TALLY)"
   read -r _ _ _ r16 <<<"$(stats lines-16x KW_TALLY)"
@@ -283,4 +330,40 @@ echo
 echo "$(nproc) cores, $(uname -sm); KW_TALLY uses one core, the pipeline one per stage; boards in $boards"
 boards_table
 scaling_table
+before_table
 targets
+
+# ---- the perftests --------------------------------------------------------
+
+echo
+echo "Perftests beside the hot paths (ns per line, or per name; the best of their rounds)"
+for perftest in "${perftests[@]}"; do
+  echo
+  echo "$perftest:"
+  echo
+  "$source_dir/$build/bin/$perftest"
+done
+
+# Reading a log: in 64 KiB reads, as the line reader reads, against 1 MiB
+# reads and cat: the kernel's copy is what a read costs.
+read_board=1GB
+[ "$quick" = 1 ] && read_board=100MB
+echo
+echo "Reading $read_board/FILES.LOG (from the page cache; the best of three):"
+echo
+echo "| reader | s |"
+echo "|---|---|"
+for reader in "cat" "dd bs=64K" "dd bs=1M"; do
+  best=""
+  for _ in 1 2 3; do
+    start=$EPOCHREALTIME
+    case "$reader" in
+      cat) cat "$boards/$read_board/FILES.LOG" >/dev/null ;;
+      *) dd if="$boards/$read_board/FILES.LOG" of=/dev/null "${reader#dd }" status=none ;;
+    esac
+    end=$EPOCHREALTIME
+    t=$(echo "$start $end" | "$AWK" '{ printf "%.4f", $2 - $1 }')
+    best=$(echo "$t ${best:-$t}" | "$AWK" '{ print ($1 < $2 ? $1 : $2) }')
+  done
+  echo "| $reader | $best |"
+done

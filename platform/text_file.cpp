@@ -1,4 +1,4 @@
-// Text files read and written through a 64 KiB buffer. The reader takes a
+// Text files read and written through a large buffer. The reader takes a
 // line up to CR, LF or Ctrl-Z straight out of the buffer, so a scan costs one
 // read(2) per buffer, not per line; a CR LF that the buffer boundary splits
 // is joined by remembering the CR until the next byte is known.
@@ -13,66 +13,14 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kWriteBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-bool EndsLineOrText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
-
-// The first CR, LF or Ctrl-Z in [at, end), or end. Where the machine has
-// SSE2 (every x86-64 has), sixteen bytes are compared with all three at once
-// and the last few bytes one by one. Elsewhere eight bytes are tested at a
-// time (bytes in memory order are the word's from the low end up on a
-// little-endian machine): first whether any is a control byte at all, which
-// text seldom holds but at its line end, and only then which is which.
-#if defined(__SSE2__)
-const char* FindLineEnd(const char* at, const char* end) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  for (; end - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                _mm_cmpeq_epi8(bytes, ctrlZ));
-    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (marks != 0) return at + std::countr_zero(marks);
-  }
-  while (at < end && !EndsLineOrText(*at)) ++at;
-  return at;
-}
-#else
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of each zero byte of the word. A byte above a zero byte can
-// be marked too, but the lowest mark is always a true zero byte.
-uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
-
-// Whether any byte of the word is below 27, the Ctrl-Z, as every line end is.
-bool HasControlByte(uint64_t word) { return ((word - 27 * kOnes) & ~word & kHighBits) != 0; }
-
-const char* FindLineEnd(const char* at, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - at >= 8; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      if (!HasControlByte(word)) continue;
-      uint64_t marks = ZeroBytes(word ^ ('\r' * kOnes)) | ZeroBytes(word ^ ('\n' * kOnes)) |
-                       ZeroBytes(word ^ (kCtrlZ * kOnes));
-      if (marks != 0) return at + std::countr_zero(marks) / 8;
-    }
-  }
-  while (at < end && !EndsLineOrText(*at)) ++at;
-  return at;
-}
-#endif
-
 }  // namespace
+
+using text_file_internal::FindLineEnd;
 
 void TextReader::Reset() {
   start_ = 0;
@@ -85,7 +33,7 @@ void TextReader::Reset() {
 
 bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::Wait wait) {
   Reset();
-  buffer_.resize(kBufferSize);
+  buffer_.assign(kViewPaddingBefore + kBufferSize + kViewPaddingAfter, 0);
   return file_.OpenExisting(dosName, DosFile::Access::kRead, links, wait);
 }
 
@@ -93,7 +41,7 @@ bool TextReader::Fill() {
   size_t got = 0;
   start_ = 0;
   end_ = 0;
-  if (!file_.Read(buffer_.data(), buffer_.size(), &got)) {
+  if (!file_.Read(Data(), kBufferSize, &got)) {
     failed_ = true;
     return false;
   }
@@ -107,7 +55,7 @@ bool TextReader::HaveByte() {
   if (start_ == end_) {
     if (physicalEnd_ || !Fill() || end_ == 0) return false;
   }
-  if (buffer_[start_] == kCtrlZ) ctrlZ_ = true;
+  if (Data()[start_] == kCtrlZ) ctrlZ_ = true;
   return !ctrlZ_;
 }
 
@@ -116,7 +64,7 @@ bool TextReader::SkipPendingLf() {
   bool have = HaveByte();
   if (failed_) return false;
   pendingLf_ = false;
-  if (have && buffer_[start_] == '\n') ++start_;
+  if (have && Data()[start_] == '\n') ++start_;
   return true;
 }
 
@@ -124,10 +72,10 @@ bool TextReader::ReadLine(ShortString<255>* line) {
   line->Assign({});
   if (!file_.is_open() || !SkipPendingLf()) return false;
   while (HaveByte()) {
-    const char* begin = buffer_.data() + start_;
-    const char* stop = FindLineEnd(begin, buffer_.data() + end_);
+    const char* begin = Data() + start_;
+    const char* stop = FindLineEnd(begin, Data() + end_);
     *line += std::string_view(begin, static_cast<size_t>(stop - begin));  // keeps the first 255
-    if (stop == buffer_.data() + end_) {
+    if (stop == Data() + end_) {
       start_ = end_;
       continue;
     }
@@ -138,10 +86,10 @@ bool TextReader::ReadLine(ShortString<255>* line) {
 }
 
 bool TextReader::ReadLineView(std::string_view* line) {
-  if (file_.is_open() && !pendingLf_ && !failed_ && start_ < end_ && buffer_[start_] != kCtrlZ) {
-    const char* begin = buffer_.data() + start_;
-    const char* stop = FindLineEnd(begin, buffer_.data() + end_);
-    if (stop != buffer_.data() + end_) {
+  if (file_.is_open() && !pendingLf_ && !failed_ && start_ < end_ && Data()[start_] != kCtrlZ) {
+    const char* begin = Data() + start_;
+    const char* stop = FindLineEnd(begin, Data() + end_);
+    if (stop != Data() + end_) {
       *line = std::string_view(begin, std::min<size_t>(static_cast<size_t>(stop - begin), ShortString<255>::kMax));
       PassLineEnd(stop);
       return true;
@@ -156,13 +104,13 @@ bool TextReader::ReadLineView(std::string_view* line) {
 // see. An LF right after a CR belongs to its line: skipped at once when the
 // buffer holds it, else when the next byte has been read.
 void TextReader::PassLineEnd(const char* stop) {
-  start_ = static_cast<size_t>(stop - buffer_.data());
+  start_ = static_cast<size_t>(stop - Data());
   if (*stop == kCtrlZ) return;
   ++start_;
   if (*stop != '\r') return;
   if (start_ == end_) {
     pendingLf_ = true;
-  } else if (buffer_[start_] == '\n') {
+  } else if (Data()[start_] == '\n') {
     ++start_;
   }
 }
@@ -184,7 +132,7 @@ void TextWriter::Begin() {
   if (is_open()) IgnoreResult(Close());  // never drop the lines of a file still open
   failed_ = false;
   buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  buffer_.reserve(kWriteBufferSize);
 }
 
 bool TextWriter::Create(std::string_view dosName) {
@@ -205,8 +153,8 @@ bool TextWriter::Flush() {
 
 bool TextWriter::Write(std::string_view text) {
   if (!file_.is_open() || failed_) return false;
-  if (buffer_.size() + text.size() > kBufferSize && !Flush()) return false;
-  if (text.size() >= kBufferSize) {
+  if (buffer_.size() + text.size() > kWriteBufferSize && !Flush()) return false;
+  if (text.size() >= kWriteBufferSize) {
     if (!file_.Write(text.data(), text.size())) failed_ = true;
     return !failed_;
   }

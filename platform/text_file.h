@@ -7,8 +7,16 @@
 #ifndef KW_PLATFORM_TEXT_FILE_H_
 #define KW_PLATFORM_TEXT_FILE_H_
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
+#include <emmintrin.h>
+#endif
 
 #include "platform/dos_file.h"
 #include "platform/short_string.h"
@@ -26,6 +34,19 @@ class TextReader {
   // call on the reader. A line that lies whole in the buffer is viewed there;
   // one that the end of the buffer cuts is put together in the reader.
   [[nodiscard]] bool ReadLineView(std::string_view* line);
+  // Calls line(text) with every line from here to the end of the text, as
+  // ReadLineView would give them one by one, until it returns false. The
+  // lines that lie whole in the buffer are given in one loop over it; a
+  // line may be read kViewPaddingBefore bytes before its first and
+  // kViewPaddingAfter bytes after its last character (what stands there is
+  // unspecified). False when a read of the file fails, which ends the text.
+  template <typename Line>
+  [[nodiscard]] bool ForEachLine(Line&& line);
+  static constexpr size_t kViewPaddingBefore = 16;
+  static constexpr size_t kViewPaddingAfter = 64;
+  // Bytes asked of the file at a time.
+  static constexpr size_t kBufferSize = 64 * 1024;
+
   // True at the end of the text (physical end or Ctrl-Z). A failed read of
   // the file counts as the end.
   bool AtEnd();
@@ -40,9 +61,15 @@ class TextReader {
   bool SkipPendingLf();
   void PassLineEnd(const char* stop);
   void Reset();
+  char* Data() { return buffer_.data() + kViewPaddingBefore; }
+  // The whole lines in the buffer from the reader's place, given one by
+  // one; the reader is left at the start of the line the buffer cuts, or at
+  // its end, or at a Ctrl-Z. False when line asked to stop.
+  template <typename Line>
+  bool WholeLinesInBuffer(Line& line);
 
   DosFile file_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // the bytes read from Data() on, padded on both sides
   size_t start_ = 0;
   size_t end_ = 0;
   bool physicalEnd_ = false;
@@ -50,7 +77,103 @@ class TextReader {
   bool failed_ = false;
   bool pendingLf_ = false;  // the last line ended at a CR; an LF next belongs to it
   ShortString<255> joined_;  // ReadLineView's line when the buffer's end cuts it
+  // The same, padded for ForEachLine.
+  char joinedPadded_[kViewPaddingBefore + ShortString<255>::kMax + kViewPaddingAfter] = {};
 };
+
+namespace text_file_internal {
+
+// The first CR, LF or Ctrl-Z in [at, end), or end; the bytes up to 15 past
+// end may be read (the reader's buffer is padded). Where the machine has
+// SSE2 (every x86-64 has), sixteen bytes are compared with all three at once;
+// elsewhere eight bytes are tested at a time, first whether any is a control
+// byte at all, which text seldom holds but at its line end, and only then
+// which is which (bytes in memory order are the word's from the low end up
+// on a little-endian machine; a big-endian one goes byte by byte). One path
+// per build: bench/line_perftest gives 7.7 ns per line for SSE2, 9.2 for the
+// words and 34 byte by byte.
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
+inline const char* FindLineEnd(const char* at, const char* end) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(26);
+  for (; at < end; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (marks != 0) return std::min(at + std::countr_zero(marks), end);
+  }
+  return end;
+}
+#else
+inline const char* FindLineEnd(const char* at, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    // The high bit of each zero byte of the word. A byte above a zero byte
+    // can be marked too, but the lowest mark is always a true zero byte.
+    auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    for (; at < end; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      // Whether any byte is below 27, the Ctrl-Z, as every line end is.
+      if (((word - 27 * kOnes) & ~word & kHighBits) == 0) continue;
+      uint64_t marks = zeroBytes(word ^ ('\r' * kOnes)) | zeroBytes(word ^ ('\n' * kOnes)) | zeroBytes(word ^ (26 * kOnes));
+      if (marks != 0) return std::min(at + std::countr_zero(marks) / 8, end);
+    }
+    return end;
+  } else {
+    while (at < end && *at != '\r' && *at != '\n' && *at != 26) ++at;
+    return at;
+  }
+}
+#endif
+
+}  // namespace text_file_internal
+
+template <typename Line>
+bool TextReader::WholeLinesInBuffer(Line& line) {
+  constexpr char kCtrlZ = 26;
+  const char* at = Data() + start_;
+  const char* end = Data() + end_;
+  bool going = true;
+  while (at < end && *at != kCtrlZ) {
+    const char* stop = text_file_internal::FindLineEnd(at, end);
+    if (stop == end) break;
+    going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), ShortString<255>::kMax)));
+    if (*stop == kCtrlZ) {
+      at = stop;
+      break;
+    }
+    at = stop + 1;
+    if (*stop == '\r') {
+      if (at == end) {
+        pendingLf_ = true;
+      } else if (*at == '\n') {
+        ++at;
+      }
+    }
+    if (!going || pendingLf_) break;
+  }
+  start_ = static_cast<size_t>(at - Data());
+  return going;
+}
+
+template <typename Line>
+bool TextReader::ForEachLine(Line&& line) {
+  while (!AtEnd()) {
+    if (!pendingLf_ && !WholeLinesInBuffer(line)) return true;
+    if (AtEnd()) break;
+    // The line the buffer's end cuts, joined with the next buffer's start.
+    std::string_view view;
+    if (!ReadLineView(&view)) return false;
+    char* joined = joinedPadded_ + kViewPaddingBefore;
+    std::memcpy(joined, view.data(), view.size());
+    if (!line(std::string_view(joined, view.size()))) return true;
+  }
+  return !failed_;
+}
 
 class TextWriter {
  public:

@@ -52,6 +52,15 @@ TEST(ExchangeSort, TiesFollowTheExchangeScheme) {
   }
 }
 
+class CountingObserver : public ExchangeSortObserver {
+ public:
+  void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes&) override {
+    log += std::to_string(i) + std::to_string(j) + DecodeUserTally(a).userName.str() + " ";
+  }
+  void Exchanged() override { log += "x "; }
+  std::string log;
+};
+
 // The first passes fix the first places of the full sort, and the sort on
 // the keys alone names the same records for them.
 TEST(ExchangeSort, FirstPlacesMatchThePlainSort) {
@@ -73,22 +82,20 @@ TEST(ExchangeSort, FirstPlacesMatchThePlainSort) {
       ASSERT_EQ(DecodeUserTally(records[static_cast<size_t>(first[p])]).userName, expected[p])
           << "round " << round << " place " << p;
     }
+    // The sort over the keys alone leaves the whole file as the sort of the
+    // records themselves (the traced one) leaves it, and as the model does,
+    // the places it has not fixed yet included.
     std::vector<std::string> partly = ModelOrder(records, static_cast<size_t>(places));
+    std::vector<RecordBytes> traced = records;
+    CountingObserver observer;
+    ExchangeSortPlaces(traced, kDownloadsOffset, places, &observer);
     ExchangeSortPlaces(records, kDownloadsOffset, places);
+    ASSERT_EQ(records, traced) << "round " << round;
     for (size_t p = 0; p < records.size(); ++p) {
       ASSERT_EQ(DecodeUserTally(records[p]).userName, partly[p]) << "round " << round << " place " << p;
     }
   }
 }
-
-class CountingObserver : public ExchangeSortObserver {
- public:
-  void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes&) override {
-    log += std::to_string(i) + std::to_string(j) + DecodeUserTally(a).userName.str() + " ";
-  }
-  void Exchanged() override { log += "x "; }
-  std::string log;
-};
 
 TEST(ExchangeSort, ObserverSeesEveryComparisonWithTheCurrentA) {
   std::vector<RecordBytes> records = {Record("A", 1), Record("B", 2), Record("C", 3)};

@@ -1,5 +1,5 @@
-// The inline copy and comparison of a name's bytes, at every length they
-// take and with a difference at every place.
+// The inline comparison of a name's bytes, at every length it takes and
+// with a difference at every place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,12 +8,10 @@
 
 namespace {
 
-TEST(NameBytes, EveryLengthCopiesAndComparesExactly) {
+TEST(NameBytes, EveryLengthComparesExactly) {
   const std::string source = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
   for (size_t count = 0; count <= 32; ++count) {
-    std::string copy(34, '.');
-    CopyNameBytes(&copy[1], source.data(), count);
-    EXPECT_EQ(copy, "." + source.substr(0, count) + std::string(33 - count, '.')) << count;
+    std::string copy = "." + source + "..";
     EXPECT_TRUE(SameNameBytes(&copy[1], source.data(), count)) << count;
     for (size_t at = 0; at < count; ++at) {
       std::string other = source;

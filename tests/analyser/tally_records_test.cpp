@@ -2,6 +2,7 @@
 // little-endian, and every byte not written by a field zero.
 #include <gtest/gtest.h>
 
+#include "analyser/support_routines.h"
 #include "analyser/tally_records.h"
 
 namespace {
@@ -60,6 +61,33 @@ TEST(TallyRecords, FileTallySharesTheHeadAndZeroesItsReservedBytes) {
   EXPECT_EQ(Bytes(file, 60, 4), std::string(4, '\0'));
   EXPECT_EQ(DecodeFileTally(file).downloads, 3);
   EXPECT_EQ(DecodeFileTally(file).fileName, "UTILS999.ARJ");
+}
+
+// A count stops at 2^31 - 1 instead of wrapping to a negative number that
+// would drop the user or file out of the lists; the record keeps its four
+// bytes. The same for a count in memory and for the sum of two counts.
+TEST(Counters, StopAtTheLargestCountInsteadOfWrapping) {
+  struct Case { int32_t before, after; } cases[] = {
+      {0, 1}, {41, 42}, {0xFFFF, 0x10000}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    for (int offset : {kUploadsOffset, kDownloadsOffset}) {
+      UserTally tally;
+      tally.userName = "BO";
+      (offset == kUploadsOffset ? tally.uploads : tally.downloads) = c.before;
+      RecordBytes record = EncodeUserTally(tally);
+      CountOneInRecord(&record, offset);
+      EXPECT_EQ(RecordCounter(record, offset), c.after) << c.before << " at " << offset;
+      EXPECT_EQ(DecodeUserTally(record).userName, "BO") << "the count's bytes only";
+    }
+    int32_t counter = c.before;
+    CountOne(&counter);
+    EXPECT_EQ(counter, c.after) << c.before;
+  }
+  EXPECT_EQ(AddCounts(INT32_MAX - 5, 5), INT32_MAX);
+  EXPECT_EQ(AddCounts(INT32_MAX - 5, 6), INT32_MAX);
+  EXPECT_EQ(AddCounts(INT32_MAX, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(AddCounts(1000, 2000), 3000);
 }
 
 }  // namespace

@@ -21,11 +21,30 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// How the lines are taken: copied, viewed, or in turn.
-enum class Way { kCopies, kViews, kInTurn };
+// How the lines are taken: copied, viewed, in turn, or all in one loop.
+enum class Way { kCopies, kViews, kInTurn, kEach };
+
+// ForEachLine's lines; each may be read in the padding around it, which
+// the sanitizers check lies inside the reader's memory.
+Lines ReadEach(const std::string& path) {
+  Lines lines;
+  TextReader reader;
+  EXPECT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
+    volatile char around = line.data()[-static_cast<std::ptrdiff_t>(TextReader::kViewPaddingBefore)];
+    around = line.data()[line.size() + TextReader::kViewPaddingAfter - 1];
+    (void)around;
+    lines.emplace_back(line);
+    return true;
+  }));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_TRUE(reader.Close());
+  return lines;
+}
 
 // Reads the whole text the way the programs do: test the end, read a line.
 Lines ReadAll(const std::string& path, Way way = Way::kCopies) {
+  if (way == Way::kEach) return ReadEach(path);
   Lines lines;
   TextReader reader;
   EXPECT_TRUE(reader.Open(path));
@@ -44,12 +63,14 @@ Lines ReadAll(const std::string& path, Way way = Way::kCopies) {
   return lines;
 }
 
-// The lines read with copies; views, and both in turn, must give the same.
+// The lines read with copies; views, both in turn and the one loop must
+// give the same.
 Lines ReadBytes(const TempDir& dir, const std::string& bytes) {
   WriteFile(dir.File("TEXT.TXT"), bytes);
   Lines lines = ReadAll(dir.File("TEXT.TXT"));
   EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kViews), lines);
   EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kInTurn), lines);
+  EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kEach), lines);
   return lines;
 }
 
@@ -127,7 +148,7 @@ TEST(TextReader, EveryTruncationReadsItsPrefixLines) {
 }
 
 TEST(TextReader, LineEndsAcrossTheBufferBoundary) {
-  const size_t kBuffer = 64 * 1024;
+  const size_t kBuffer = TextReader::kBufferSize;
   TempDir dir;
   for (std::string end : {"\r\n", "\r", "\n", "\n\r", "\r\r", "\x1a"}) {
     for (size_t at : {kBuffer - 2, kBuffer - 1, kBuffer, 2 * kBuffer - 1}) {
@@ -140,6 +161,31 @@ TEST(TextReader, LineEndsAcrossTheBufferBoundary) {
       Lines got = ReadBytes(dir, bytes);
       EXPECT_EQ(got, ExpectedLines(bytes)) << testing::PrintToString(end) << " at " << at;
     }
+  }
+}
+
+// A line that asks to stop is the last one given; the reader goes on from
+// the next, wherever the buffer's end cut the text.
+TEST(TextReader, TheOneLoopStopsWhereItIsAsked) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * TextReader::kBufferSize; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  WriteFile(dir.File("TEXT.TXT"), bytes);
+  Lines all = ExpectedLines(bytes);
+  for (size_t stopAt : {size_t{0}, size_t{1}, all.size() / 3, all.size() - 1}) {
+    TextReader reader;
+    ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT")));
+    Lines got;
+    EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
+      got.emplace_back(line);
+      return got.size() <= stopAt;
+    }));
+    ASSERT_EQ(got.size(), stopAt + 1);
+    EXPECT_EQ(got.back(), all[stopAt]);
+    ShortString<255> next;
+    EXPECT_TRUE(reader.ReadLine(&next));
+    EXPECT_EQ(next.str(), stopAt + 1 < all.size() ? all[stopAt + 1] : "") << stopAt;
+    EXPECT_TRUE(reader.Close());
   }
 }
 
@@ -158,7 +204,7 @@ TEST(TextReader, ReadsFromAPipe) {
     }
     close(fd);
   });
-  Lines lines = ReadAll(fifo);
+  Lines lines = ReadAll(fifo, Way::kEach);
   writer.join();
   EXPECT_EQ(lines, (Lines{"first", "second", "third"}));
 }
@@ -178,6 +224,13 @@ TEST(TextReader, AReadFailureEndsTheTextAndIsReported) {
   // A failure first met by the end test still reaches Close.
   ASSERT_TRUE(reader.Open(kUnreadable));
   EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.Close());
+
+  // The one loop reports it, having given no line.
+  ASSERT_TRUE(reader.Open(kUnreadable));
+  int given = 0;
+  EXPECT_FALSE(reader.ForEachLine([&](std::string_view) { return ++given > 0; }));
+  EXPECT_EQ(given, 0);
   EXPECT_FALSE(reader.Close());
 }
 

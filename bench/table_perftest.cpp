@@ -1,0 +1,84 @@
+// The tally table's lookups, in nanoseconds per line, over a log of two
+// million lines whose users are drawn skewed as on the boards, with 1 000,
+// 100 000 and a million different users: the line's fields and hash alone,
+// then counted with one lookup after the other, then with TallyBatch asking
+// for each slot sixteen lines ahead. Built twice: with the slots in huge
+// pages, as KW_TALLY has them, and in small pages (KW_SMALL_PAGES).
+//
+// One run on the development machine (AMD EPYC, a virtual machine shared
+// with other work; 2026-12-22), ns per line (fields alone / one by one /
+// sixteen ahead):
+//   1 000 users        huge pages 12.3 / 22.9 / 20.0    small pages 12.4 / 22.9 / 20.2
+//   100 000 users      huge pages 12.3 / 49.6 / 28.1    small pages 12.4 / 81.3 / 47.5
+//   1 000 000 users    huge pages 12.2 / 214.6 / 134.8  small pages 12.3 / 442.9 / 349.6
+#include <string>
+#include <vector>
+
+#include "analyser/tally_records.h"
+#include "analyser/tally_table.h"
+#include "analyser/transfer_line.h"
+#include "bench/perftest.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr int kLines = 2000000;
+
+#if defined(KW_SMALL_PAGES)
+constexpr const char* kPages = "small pages";
+#else
+constexpr const char* kPages = "huge pages";
+#endif
+
+void CountLine(const TransferFields& fields, uint64_t hash, UserTallyTable* table) {
+  RecordBytes* record = table->Upsert(fields, hash);
+  if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("| users | pages | fields and hash alone | one lookup after the other | sixteen lines ahead |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (int users : {1000, 100000, 1000000}) {
+    // The log's lines one after the other, padded as the reader pads them.
+    perftest::Random random(static_cast<uint64_t>(users));
+    std::string text(TextReader::kViewPaddingBefore, '\0');
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (int i = 0; i < kLines; ++i) {
+      // Every user once first, so that the table holds them all.
+      std::string line = perftest::TransferLine(i < users ? i : random.Skewed(users), 1);
+      lines.emplace_back(text.size(), line.size());
+      text += line + "\r\n";
+    }
+    text.append(TextReader::kViewPaddingAfter, '\0');
+    auto each = [&](auto&& f) {
+      for (auto [at, size] : lines) {
+        TransferFields fields;
+        if (TakeFieldsOfReadLine(std::string_view(text.data() + at, size), &fields)) f(fields);
+      }
+    };
+
+    double alone = perftest::BestSeconds(3, [&] {
+      UserTallyTable table(1);
+      uint64_t hashes = 0;
+      each([&](const TransferFields& fields) { hashes ^= table.Hash(fields); });
+      perftest::Keep(hashes);
+    });
+    double oneByOne = perftest::BestSeconds(3, [&] {
+      UserTallyTable table(1);
+      each([&](const TransferFields& fields) { CountLine(fields, table.Hash(fields), &table); });
+      perftest::Keep(table.size());
+    });
+    double ahead = perftest::BestSeconds(3, [&] {
+      UserTallyTable table(1);
+      TallyBatch<UserKey, CountLine> batch(&table);
+      each([&](const TransferFields& fields) { batch.Add(fields); });
+      batch.Run();
+      perftest::Keep(table.size());
+    });
+    std::printf("| %d | %s | %.1f | %.1f | %.1f |\n", users, kPages, alone * 1e9 / kLines, oneByOne * 1e9 / kLines,
+                ahead * 1e9 / kLines);
+  }
+  return 0;
+}

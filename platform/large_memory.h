@@ -1,0 +1,19 @@
+// Zeroed memory for the analyser's large tables, asked of the system in
+// whole pages and without exceptions: a refusal (the address space that
+// `ulimit -v` allows is used up) is a null pointer for the caller to turn
+// into its phase's failure. A block of a few megabytes or more is given in
+// huge pages where the system has them, so that a table looked up at random
+// costs few address-translation misses (bench/table_perftest: 28 against 48
+// ns per line with 100 000 users, 135 against 350 with a million).
+#ifndef KW_PLATFORM_LARGE_MEMORY_H_
+#define KW_PLATFORM_LARGE_MEMORY_H_
+
+#include <cstddef>
+
+// bytes of zeroes, aligned to at least 4096, or nullptr.
+[[nodiscard]] void* AllocateZeroedPages(size_t bytes);
+// Gives back a block that AllocateZeroedPages gave for the same size;
+// nullptr is ignored.
+void FreeZeroedPages(void* block, size_t bytes);
+
+#endif  // KW_PLATFORM_LARGE_MEMORY_H_

@@ -1,0 +1,15 @@
+// Large zeroed blocks on Windows: VirtualAlloc gives whole pages, zeroed,
+// and a refusal as a null pointer. Huge pages need a privilege a board's
+// account seldom has, so the pages stay small.
+#include "platform/large_memory.h"
+
+#include <windows.h>
+
+void* AllocateZeroedPages(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void FreeZeroedPages(void* block, size_t) {
+  if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
+}

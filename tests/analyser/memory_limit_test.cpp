@@ -1,0 +1,77 @@
+// A run that the system refuses memory: with the address space limited as
+// `ulimit -v` limits it, a transfer log of a million different files needs
+// more for its file tally than there is. The user pass, which counts the
+// files, fails with its own message and exit code 1, never an abort or a
+// core; the files are as after any failure of that pass: the previous
+// reports stay, the user scratch files are left. The run is of a KW_TALLY
+// built without the sanitizers, which reserve terabytes of address space.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr long kAddressSpaceKilobytes = 150000;
+
+std::string MillionFilesLog() {
+  std::string log;
+  log.reserve(1000000 * 36);
+  char line[64];
+  for (int file = 0; file < 1000000; ++file) {
+    std::snprintf(line, sizeof line, "920314 0905 D   F%07d.ZIP ANN\r\n", file);
+    log += line;
+  }
+  return log;
+}
+
+// KW_TALLY in the directory, its address space limited (or not), its
+// console in the output.
+RunResult RunTally(const TempDir& dir, long kilobytes) {
+  return RunInChild([&] {
+    struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (kilobytes > 0) {
+      struct rlimit limit = {static_cast<rlim_t>(kilobytes) * 1024, static_cast<rlim_t>(kilobytes) * 1024};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    dup2(2, 1);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    execl(KW_TALLY_PLAIN_PATH, KW_TALLY_PLAIN_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  });
+}
+
+TEST(MemoryLimit, AMillionFilesInTooLittleMemoryFailTheUserPass) {
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), MillionFilesLog());
+  const char* kReports[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
+  for (const char* report : kReports) WriteFile(dir.File(report), std::string("the last good ") + report + "\r\n");
+
+  RunResult run = RunTally(dir, kAddressSpaceKilobytes);
+  EXPECT_EQ(run.signal, 0) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("Sorting log-file information ...."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("ERROR :  Could not create temporary files !"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Creating upload statistics"), std::string::npos) << "no later phase ran";
+  for (const char* report : kReports) {
+    EXPECT_EQ(ReadFile(dir.File(report)), std::string("the last good ") + report + "\r\n") << report;
+    EXPECT_FALSE(PathExists(dir.File(std::string(report).substr(0, std::string(report).find('.')) + ".NEW")));
+  }
+  EXPECT_TRUE(PathExists(dir.File("KW_UP.TMP")));
+  EXPECT_TRUE(PathExists(dir.File("KW_DN.TMP")));
+  EXPECT_FALSE(PathExists(dir.File("KW_STAT.TMP"))) << "the file pass never began";
+
+  // With the memory it needs the same board runs to the end.
+  RunResult free = RunTally(dir, 0);
+  EXPECT_EQ(free.exit_code, 0) << free.output;
+  EXPECT_NE(ReadFile(dir.File("KW_DNFIL.TXT")).find("1000000 download sessions on 1000000 different files."),
+            std::string::npos);
+}
+
+}  // namespace
