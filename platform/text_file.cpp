@@ -122,10 +122,10 @@ bool TextReader::AtEnd() {
 }
 
 bool TextReader::Close() {
-  bool read_ok = !failed_;
+  bool readOk = !failed_;
   bool closed = file_.Close();
   Reset();
-  return closed && read_ok;
+  return closed && readOk;
 }
 
 void TextWriter::Begin() {

@@ -48,7 +48,7 @@ TEST(TallyDriver, HelpSwitchAnywhereShowsHelpAndReadsNothing) {
   for (const auto& args : cases) {
     TempDir dir;  // no logs at all: a run that read anything would fail
     RunResult r = Tally(dir, args);
-    EXPECT_EQ(r.exit_code, 0) << args[0];
+    EXPECT_EQ(r.exitCode, 0) << args[0];
     EXPECT_EQ(r.output, kHelp) << args[0];
     EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
   }
@@ -67,7 +67,7 @@ TEST(TallyDriver, MissingLogsAreNamedInUpperCase) {
     TempDir dir;
     mkdir(dir.File("SUBDIR").c_str(), 0755);
     RunResult r = Tally(dir, c.args);
-    EXPECT_EQ(r.exit_code, 1) << c.named;
+    EXPECT_EQ(r.exitCode, 1) << c.named;
     EXPECT_EQ(r.output, NotFound(c.named)) << c.named;
     EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP"))) << "nothing is written before the names are settled";
   }
@@ -86,7 +86,7 @@ TEST(TallyDriver, ALogNameTooLongToHoldIsMissing) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{cut + ".BAK"},
                                                std::vector<std::string>{"FILES.LOG", cut + ".BAK"}}) {
     RunResult r = Tally(dir, args);
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exitCode, 1);
     std::string line = ("ERROR :  File " + cut + " not found !\a").substr(0, 255);  // an error line holds 255
     EXPECT_EQ(r.output, kBanner + "\r\n\r\n" + line + "\r\n\r\n\r\n") << "the name as far as it could be held";
     EXPECT_FALSE(PathExists(dir.File("KW_UP10.TXT")));
@@ -97,7 +97,7 @@ TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), Transfer('D', "A.ZIP", "BOB"));
   RunResult r = Tally(dir, {"files.log", "missing.log"});
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, NotFound("MISSING.LOG"));
 }
 
@@ -105,7 +105,7 @@ TEST(TallyDriver, FinishedRunShowsBannerAndClosingLine) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
   RunResult r = Tally(dir, {});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exitCode, 0);
   ASSERT_GE(r.output.size(), kBanner.size() + kDone.size());
   EXPECT_EQ(r.output.substr(0, kBanner.size()), kBanner);
   EXPECT_EQ(r.output.substr(r.output.size() - kDone.size()), kDone);
@@ -130,7 +130,7 @@ TEST(TallyDriver, ChoiceOfTheCallerLog) {
     if (c.activityLogPresent) WriteFile(dir.File("ACTIVITY.LOG"), Call("BOB"));
     WriteFile(dir.File("CALLS.LOG"), Call("BOB"));
     RunResult r = Tally(dir, c.args);
-    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(ReadCallerLog(dir), c.readsCallerLog) << c.args.size() << " " << c.activityLogPresent;
     if (c.readsCallerLog) {
       EXPECT_NE(ReadFile(dir.File("KW_UP10.TXT")).find("\"" + c.named + "\""), std::string::npos);
@@ -143,7 +143,7 @@ TEST(TallyDriver, LowerCaseLogsOnDiskAreFoundByTheirDosNames) {
   WriteFile(dir.File("files.log"), Transfer('U', "A.ZIP", "BOB"));
   WriteFile(dir.File("Activity.Log"), Call("BOB"));
   RunResult r = Tally(dir, {});
-  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(ReadCallerLog(dir));
   EXPECT_NE(ReadFile(dir.File("KW_UP10.TXT")).find("BOB"), std::string::npos);
 }
@@ -155,7 +155,7 @@ TEST(TallyDriver, ReadOnlyLogIsReadAndReadOnlyReportEndsTheRun) {
   WriteFile(dir.File("KW_UP10.TXT"), "old report\r\n");
   SetReadOnly(dir.File("KW_UP10.TXT"), true);
   RunResult r = Tally(dir, {});
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("ERROR :  Could not create upload statistics !\a\r\n"), std::string::npos) << r.output;
   EXPECT_EQ(ReadFile(dir.File("KW_UP10.TXT")), "old report\r\n");
 }

@@ -55,7 +55,7 @@ TEST(MemoryLimit, AMillionFilesInTooLittleMemoryFailTheUserPass) {
 
   RunResult run = RunTally(dir, kAddressSpaceKilobytes);
   EXPECT_EQ(run.signal, 0) << run.output;
-  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("Sorting log-file information ...."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("ERROR :  Could not create temporary files !"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Creating upload statistics"), std::string::npos) << "no later phase ran";
@@ -69,7 +69,7 @@ TEST(MemoryLimit, AMillionFilesInTooLittleMemoryFailTheUserPass) {
 
   // With the memory it needs the same board runs to the end.
   RunResult free = RunTally(dir, 0);
-  EXPECT_EQ(free.exit_code, 0) << free.output;
+  EXPECT_EQ(free.exitCode, 0) << free.output;
   EXPECT_NE(ReadFile(dir.File("KW_DNFIL.TXT")).find("1000000 download sessions on 1000000 different files."),
             std::string::npos);
 }

@@ -38,7 +38,7 @@ inline TallyRun RunTallyIn(const TempDir& dir, const std::vector<std::string>& a
                            const std::string& program = KW_TALLY_PATH) {
   RunResult result = RunProgram(program, args, dir.path());
   TallyRun run;
-  run.exitCode = result.exit_code;
+  run.exitCode = result.exitCode;
   size_t progress = result.output.find(kSorting);
   if (progress == std::string::npos) progress = 0;
   run.banner = result.output.substr(0, progress);

@@ -41,7 +41,7 @@ TEST(SortTrace, DebugHoldsTheDownloadReportsTrace) {
   WriteFile(dir.File("FILES.LOG"), Transfer('D', "A.ZIP", "ANN") + Transfer('D', "B.ZIP", "BEN") +
                                        Transfer('U', "B.ZIP", "BEN") + Repeat(2, Transfer('D', "C.ZIP", "CARL")));
   RunResult run = TracedRun(dir);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(ReadFile(dir.File("DEBUG")),
             Compared(1, "ANN", 'D', 1, 2, "BEN", 'U', 1) + Compared(1, "ANN", 'D', 1, 3, "CARL", 'D', 2) +
                 "*** Users swapped ***\r\n" + Compared(2, "BEN", 'U', 1, 3, "ANN", 'D', 1) + "\r\n" +
@@ -58,7 +58,7 @@ TEST(SortTrace, DebugHoldsTheDownloadReportsTrace) {
 TEST(SortTrace, UnsortedReportWithoutEntriesTracesTwoEmptyLines) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "ANN"));
-  EXPECT_EQ(TracedRun(dir).exit_code, 0);
+  EXPECT_EQ(TracedRun(dir).exitCode, 0);
   EXPECT_EQ(ReadFile(dir.File("DEBUG")), "\r\n\r\n");
 }
 
@@ -67,7 +67,7 @@ TEST(SortTrace, TracedBuildSortsTheWholeFile) {
   std::string log;
   for (int u = 1; u <= 13; ++u) log += Repeat(u, Transfer('D', "A.ZIP", "USER" + std::to_string(u)));
   WriteFile(dir.File("FILES.LOG"), log);
-  EXPECT_EQ(TracedRun(dir).exit_code, 0);
+  EXPECT_EQ(TracedRun(dir).exitCode, 0);
   std::string trace = ReadFile(dir.File("DEBUG"));
   size_t comparisons = 0;
   for (size_t at = trace.find("x = "); at != std::string::npos; at = trace.find("x = ", at + 1)) ++comparisons;
@@ -79,7 +79,7 @@ TEST(SortTrace, ADebugThatCannotBeCreatedFailsTheReport) {
   WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "ANN"));
   mkdir(dir.File("DEBUG").c_str(), 0755);
   RunResult run = TracedRun(dir);
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find(kUploadStats + ErrorLines("Could not create upload statistics !")), std::string::npos);
   EXPECT_TRUE(PathExists(dir.File("KW_UP.TMP")));
 }

@@ -36,7 +36,7 @@ TEST(TallySignals, AFileSizeLimitFailsTheWriteAndThePhaseSaysSo) {
   // A real limit set by the shell, with SIGXFSZ at its default action.
   RunResult run = RunProgram("/bin/sh", {"-c", "trap - XFSZ; ulimit -f 2; exec '" KW_TALLY_PATH "'"}, board.path());
   EXPECT_EQ(run.signal, 0) << "ended by a signal";
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("ERROR :  Could not create temporary files !"), std::string::npos) << run.output;
 }
 

@@ -46,7 +46,7 @@ TEST(TallyTerminal, TermDumbGetsThePlainTextOfAPipe) {
   TempDir board;
   CopySampleBoard(board);
   RunResult piped = RunProgram(KW_TALLY_PATH, {}, board.path());
-  ASSERT_EQ(piped.exit_code, 0);
+  ASSERT_EQ(piped.exitCode, 0);
   EXPECT_EQ(TerminalOutput({"TERM=dumb"}, true), piped.output);
 }
 

@@ -168,7 +168,7 @@ TEST(HostileLogs, AHostileLogNameReachesTheConsoleAsGlyphs) {
   TempDir dir;
   const std::string name = "\x1B[2J\x1B]0;title\x07\x9B" "31m\x7F\x01.log";
   RunResult run = RunProgram(KW_TALLY_PATH, {name}, dir.path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("ERROR :  File \u2190[2J\u2190]0;TITLE\a\u00D831M\u2302\u263A.LOG not found !\a\r\n"),
             std::string::npos)
       << run.output;

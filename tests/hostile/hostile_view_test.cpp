@@ -147,12 +147,12 @@ TEST_F(HostileView, UnderAnEightBitLocaleNoByteOfTheC1RangeIsSent) {
   }
   WriteFile(dir_.File("KW_DNFIL.TXT"), report);
   ASSERT_TRUE(tmux_.Start(kViewer, dir_.path(), {"TZ=UTC0", "LC_ALL=C", "LANG=C"})) << tmux_.error();
-  ASSERT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.last_screen().Dump();
+  ASSERT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.lastScreen().Dump();
   size_t before = tmux_.OutputSize();
   ASSERT_TRUE(tmux_.SendKeys({"f"}));
   ASSERT_TRUE(tmux_.WaitFor([&](const ScreenImage& s) {
     return tmux_.OutputSize() > before && s.Contains("Press any key to continue");
-  })) << tmux_.last_screen().Dump();
+  })) << tmux_.lastScreen().Dump();
   ASSERT_TRUE(tmux_.SendKeys({"Enter"}));
   ASSERT_TRUE(tmux_.WaitForText("Select item from menu"));
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
@@ -179,7 +179,7 @@ TEST_F(HostileView, TheReportsOfHostileNamesShowAsTheirGlyphs) {
   }
   WriteFile(dir_.File("FILES.LOG"), transfers);
   WriteFile(dir_.File("ACTIVITY.LOG"), calls);
-  ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, dir_.path()).exit_code, 0);
+  ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, dir_.path()).exitCode, 0);
   ASSERT_TRUE(SetModificationTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58));
   ASSERT_TRUE(StartViewer());
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));

@@ -29,7 +29,7 @@ TEST(Sanitizers, ALeakEndsTheProgramWithALeakReport) {
     keptPointer = new char[64];
     keptPointer = nullptr;  // the only pointer to the block is gone
   });
-  EXPECT_NE(end.exit_code, 0);
+  EXPECT_NE(end.exitCode, 0);
   EXPECT_NE(end.output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << end.output;
 }
 
@@ -39,7 +39,7 @@ TEST(Sanitizers, ASignedOverflowStopsTheProgram) {
     int value = keptValue;
     keptValue = value + 1;
   });
-  EXPECT_TRUE(end.exit_code > 0 || end.signal != 0);
+  EXPECT_TRUE(end.exitCode > 0 || end.signal != 0);
   EXPECT_NE(end.output.find("runtime error: signed integer overflow"), std::string::npos) << end.output;
 }
 

@@ -161,5 +161,5 @@ TEST(RecordFile, FailuresAreReported) {
     RecordFile limited;
     return limited.Create(dir.File("FULL.TMP")) && limited.Write(r) && !limited.Close();
   });
-  EXPECT_EQ(full.exit_code, 0) << "the write-back fails, and Close says so";
+  EXPECT_EQ(full.exitCode, 0) << "the write-back fails, and Close says so";
 }

@@ -57,13 +57,13 @@ TEST(TextWriter, AFailedWriteIsReportedByClose) {
     return writer.Create(dir.File("FULL.TXT")) && writer.WriteLine("buffered, so not yet known to fail") &&
            !writer.Close();
   });
-  EXPECT_EQ(buffered.exit_code, 0);
+  EXPECT_EQ(buffered.exitCode, 0);
   RunResult large = RunWithFileSizeLimit(0, [&] {
     TextWriter writer;
     return writer.Create(dir.File("FULL.TXT")) && !writer.WriteLine(std::string(200000, 'x')) &&
            !writer.WriteLine("after a failure") && !writer.Close();
   });
-  EXPECT_EQ(large.exit_code, 0);
+  EXPECT_EQ(large.exitCode, 0);
 }
 
 TEST(TextWriter, ClosedWriterRefusesWork) {

@@ -54,15 +54,15 @@ bool PathExists(const std::string& path) {
 namespace {
 
 // Reads the child's output to its end, then waits for it.
-RunResult CollectChild(pid_t pid, int out_fd) {
+RunResult CollectChild(pid_t pid, int outFd) {
   RunResult result;
   char buffer[65536];
   ssize_t n;
-  while ((n = read(out_fd, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-  close(out_fd);
+  while ((n = read(outFd, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+  close(outFd);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
@@ -90,17 +90,17 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 }
 
 RunResult RunInChild(const std::function<void()>& body) {
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) return {};
+  int outPipe[2];
+  if (pipe(outPipe) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(out_pipe[1], 2);
-    close(out_pipe[0]);
+    dup2(outPipe[1], 2);
+    close(outPipe[0]);
     body();
     std::exit(0);
   }
-  close(out_pipe[1]);
-  return CollectChild(pid, out_pipe[0]);
+  close(outPipe[1]);
+  return CollectChild(pid, outPipe[0]);
 }
 
 RunResult RunWithFileSizeLimit(long long limitBytes, const std::function<bool()>& body) {
@@ -125,15 +125,15 @@ bool SetModificationTime(const std::string& path, int year, int month, int day, 
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
-void SetReadOnly(const std::string& path, bool read_only) {
+void SetReadOnly(const std::string& path, bool readOnly) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                               read_only ? std::filesystem::perm_options::remove
+                               readOnly ? std::filesystem::perm_options::remove
                                          : std::filesystem::perm_options::add);
 }
 
-std::string Crlf(const std::string& lf_text) {
+std::string Crlf(const std::string& lfText) {
   std::string out;
-  for (char c : lf_text) {
+  for (char c : lfText) {
     if (c == '\n') out += '\r';
     out += c;
   }

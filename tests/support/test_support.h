@@ -28,7 +28,7 @@ std::string ReadFile(const std::string& path);  // empty when missing, "<directo
 bool PathExists(const std::string& path);        // any kind of entry
 
 struct RunResult {
-  int exit_code = -1;   // -1 when the program did not end normally
+  int exitCode = -1;   // -1 when the program did not end normally
   int signal = 0;       // the signal that ended it, if one did
   std::string output;   // standard output and standard error, interleaved
 };

@@ -52,44 +52,44 @@ std::vector<std::string> TmuxEnvironment() {
 // Runs a program found on PATH with standard input closed; its standard
 // output and standard error are collected.
 bool RunCollecting(const std::vector<std::string>& argv, std::string* out, std::string* err) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) return false;
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-    close(out_pipe[0]);
-    close(out_pipe[1]);
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return false;
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> env_strings = TmuxEnvironment();
+  std::vector<std::string> envStrings = TmuxEnvironment();
   std::vector<char*> env;
-  for (std::string& e : env_strings) env.push_back(e.data());
+  for (std::string& e : envStrings) env.push_back(e.data());
   env.push_back(nullptr);
 
   pid_t pid;
   int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
+  close(outPipe[1]);
+  close(errPipe[1]);
   if (spawned != 0) {
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    close(outPipe[0]);
+    close(errPipe[0]);
     *err = "cannot run " + argv[0];
     return false;
   }
   // Both pipes are read together, so that neither fills up and blocks tmux.
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {out, err};
-  int open_count = 2;
-  while (open_count > 0) {
+  int openCount = 2;
+  while (openCount > 0) {
     if (poll(fds, 2, -1) < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -100,7 +100,7 @@ bool RunCollecting(const std::vector<std::string>& argv, std::string* out, std::
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
-        --open_count;
+        --openCount;
       }
     }
   }
@@ -294,18 +294,18 @@ bool TmuxSession::Available() {
   return RunCollecting({"tmux", "-V"}, &out, &err);
 }
 
-TmuxSession::TmuxSession() : socket_name_(UniqueSocketName()) {
+TmuxSession::TmuxSession() : socketName_(UniqueSocketName()) {
   WriteFile(dir_.File("tmux.conf"), kConfig);
 }
 
 TmuxSession::~TmuxSession() {
   if (!started_) return;
   Tmux({"kill-server"});
-  if (!socket_path_.empty()) unlink(socket_path_.c_str());
+  if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
 bool TmuxSession::Tmux(const std::vector<std::string>& args, std::string* output) {
-  std::vector<std::string> argv = {"tmux", "-u", "-L", socket_name_, "-f", dir_.File("tmux.conf")};
+  std::vector<std::string> argv = {"tmux", "-u", "-L", socketName_, "-f", dir_.File("tmux.conf")};
   argv.insert(argv.end(), args.begin(), args.end());
   std::string out, err;
   bool ok = RunCollecting(argv, &out, &err);
@@ -324,7 +324,7 @@ bool TmuxSession::Start(const std::string& command, const std::string& directory
     error_ = "cannot make the start gate";
     return false;
   }
-  std::string pane_command = "cat " + ShellQuote(gate) + " >/dev/null; " + command +
+  std::string paneCommand = "cat " + ShellQuote(gate) + " >/dev/null; " + command +
                              "; echo $? > " + ShellQuote(dir_.File("rc")) + "; exec sleep 1000";
   std::vector<std::string> args = {"new-session", "-d", "-s", kSessionName, "-x", "80",
                                    "-y", "25", "-c", directory,
@@ -333,7 +333,7 @@ bool TmuxSession::Start(const std::string& command, const std::string& directory
     args.push_back("-e");
     args.push_back(setting);
   }
-  args.push_back(pane_command);
+  args.push_back(paneCommand);
   started_ = true;  // even a failed start may leave a server behind
   if (!Tmux(args)) return false;
   std::string facts;
@@ -343,7 +343,7 @@ bool TmuxSession::Start(const std::string& command, const std::string& directory
     return false;
   }
   size_t blank = facts.rfind(' ');
-  socket_path_ = facts.substr(0, blank);
+  socketPath_ = facts.substr(0, blank);
   std::string size = facts.substr(blank + 1);
   if (size != "80x25\n") {
     error_ = "pane is " + size;
@@ -395,8 +395,8 @@ bool TmuxSession::Resize(int columns, int rows) {
 ScreenImage TmuxSession::Screen() {
   std::string capture;
   if (!Tmux({"capture-pane", "-p", "-e", "-t", kSessionName}, &capture)) return ScreenImage();
-  last_screen_ = ScreenImage::Parse(capture);
-  return last_screen_;
+  lastScreen_ = ScreenImage::Parse(capture);
+  return lastScreen_;
 }
 
 bool TmuxSession::Cursor(int* column, int* row) {
@@ -412,8 +412,8 @@ bool TmuxSession::Cursor(int* column, int* row) {
   return true;
 }
 
-bool TmuxSession::WaitFor(const std::function<bool(const ScreenImage&)>& ready, int bound_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+bool TmuxSession::WaitFor(const std::function<bool(const ScreenImage&)>& ready, int boundMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   for (;;) {
     if (ready(Screen())) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -421,12 +421,12 @@ bool TmuxSession::WaitFor(const std::function<bool(const ScreenImage&)>& ready, 
   }
 }
 
-bool TmuxSession::WaitForText(const std::string& text, int bound_ms) {
-  return WaitFor([&](const ScreenImage& screen) { return screen.Contains(text); }, bound_ms);
+bool TmuxSession::WaitForText(const std::string& text, int boundMs) {
+  return WaitFor([&](const ScreenImage& screen) { return screen.Contains(text); }, boundMs);
 }
 
-int TmuxSession::WaitForExit(int bound_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+int TmuxSession::WaitForExit(int boundMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   for (;;) {
     // The shell writes the number and a line end; a file without the line
     // end is still being written.

@@ -82,17 +82,17 @@ class TmuxSession {
 
   // Polls the screen about every 20 ms until it satisfies the test, for at
   // most bound_ms. The last screen read is kept for failure messages.
-  bool WaitFor(const std::function<bool(const ScreenImage&)>& ready, int bound_ms = 5000);
-  bool WaitForText(const std::string& text, int bound_ms = 5000);
+  bool WaitFor(const std::function<bool(const ScreenImage&)>& ready, int boundMs = 5000);
+  bool WaitForText(const std::string& text, int boundMs = 5000);
   // The command's exit code once it has ended; -1 if it has not within the bound.
-  int WaitForExit(int bound_ms = 5000);
+  int WaitForExit(int boundMs = 5000);
 
   // The bytes the command has written to the terminal so far; a growing
   // count shows that it drew something, even when the screen looks the same.
   size_t OutputSize() const;
   std::string Output() const;
 
-  const ScreenImage& last_screen() const { return last_screen_; }
+  const ScreenImage& lastScreen() const { return lastScreen_; }
   // What went wrong in the last failed tmux command.
   const std::string& error() const { return error_; }
 
@@ -100,11 +100,11 @@ class TmuxSession {
   bool Tmux(const std::vector<std::string>& args, std::string* output = nullptr);
 
   TempDir dir_;  // configuration, start gate, output log, exit-code file
-  std::string socket_name_;
-  std::string socket_path_;
+  std::string socketName_;
+  std::string socketPath_;
   std::string error_;
   bool started_ = false;
-  ScreenImage last_screen_;
+  ScreenImage lastScreen_;
 };
 
 #endif  // KW_TESTS_SUPPORT_TMUX_SESSION_H_

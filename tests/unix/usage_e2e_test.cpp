@@ -214,7 +214,7 @@ TEST(UsageE2e, EveryOtherArgumentKeepsItsDosMeaningInKwTally) {
     TempDir dir;
     WriteBoard(dir);
     RunResult run = RunProgram(KW_TALLY_PATH, c.args, dir.path());
-    EXPECT_EQ(run.exit_code, c.exitCode) << c.args[0];
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0];
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Usage:"), std::string::npos) << run.output;
   }
@@ -226,7 +226,7 @@ TEST(UsageE2e, EveryOtherArgumentIsIgnoredByKwView) {
   for (const char* word : {"/?", "-V", "-v", "--helpme", "help"}) {
     TempDir dir;
     RunResult run = RunProgram(KW_VIEW_PATH, {word}, dir.path());
-    EXPECT_EQ(run.exit_code, 1) << word;
+    EXPECT_EQ(run.exitCode, 1) << word;
     EXPECT_EQ(run.output.find("Usage:"), std::string::npos) << run.output;
   }
 }

@@ -47,7 +47,7 @@ TEST(TmuxSession, RunsInTheDirectoryAndTypesKeys) {
                          "printf '%s' \"$line\" | od -An -tu1",
                          dir.path(), {"KW_SETTING=x"}))
       << tmux.error();
-  ASSERT_TRUE(tmux.WaitForText("25 80")) << tmux.last_screen().Dump();
+  ASSERT_TRUE(tmux.WaitForText("25 80")) << tmux.lastScreen().Dump();
   ASSERT_TRUE(tmux.SendKeys({"Escape", "a"}));
   ASSERT_TRUE(tmux.SendText("b;"));
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));

@@ -86,7 +86,7 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
     ASSERT_TRUE(tmux.Start("printf 'earlier output\\r\\nC:\\\\BBS> '; " + viewer, board.path()))
         << tmux.error();
     if (c.starts) {
-      EXPECT_TRUE(tmux.WaitForText("Select item from menu")) << tmux.last_screen().Dump();
+      EXPECT_TRUE(tmux.WaitForText("Select item from menu")) << tmux.lastScreen().Dump();
       ASSERT_TRUE(tmux.SendKeys({"Escape"}));
       EXPECT_EQ(tmux.WaitForExit(), 0);
     } else {

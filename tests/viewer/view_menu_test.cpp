@@ -43,7 +43,7 @@ TEST_F(ViewMenu, CtrlCEndsWithExitCode255AndTheTerminalRestored) {
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
   ASSERT_TRUE(tmux_.SendKeys({"C-c"}));
   EXPECT_EQ(tmux_.WaitForExit(), 255);
-  EXPECT_EQ(tmux_.Screen().Text(60, 17, 2), "^C") << tmux_.last_screen().Dump();
+  EXPECT_EQ(tmux_.Screen().Text(60, 17, 2), "^C") << tmux_.lastScreen().Dump();
   EXPECT_TRUE(CursorAt(1, 18));
   ExpectTerminalRestored(settings);
 }

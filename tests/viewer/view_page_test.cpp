@@ -117,7 +117,7 @@ TEST_F(ViewPage, AReportThatNeverEndsOrNeverComesDoesNotHoldTheViewer) {
   EXPECT_TRUE(tmux_.WaitFor([&](const ScreenImage& screen) {
     return tmux_.OutputSize() > before && screen.Contains("Press any key to continue") &&
            (screen.Contains(kCutLine) || screen.Contains("Error reading file KW_DNFIL.TXT !"));
-  })) << tmux_.last_screen().Dump();
+  })) << tmux_.lastScreen().Dump();
   ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
@@ -130,7 +130,7 @@ TEST_F(ViewPage, AnUploadReportThatIsAFifoDoesNotHoldTheCheck) {
   std::filesystem::remove(dir_.File("KW_UP10.TXT"));
   ASSERT_EQ(mkfifo(dir_.File("KW_UP10.TXT").c_str(), 0644), 0);
   ASSERT_TRUE(StartViewer());
-  EXPECT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.last_screen().Dump();
+  EXPECT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.lastScreen().Dump();
   ASSERT_TRUE(Press("u", PageShowing({})));
   ASSERT_TRUE(tmux_.SendKeys({"Enter"}));
   ASSERT_TRUE(tmux_.WaitForText("Select item from menu"));

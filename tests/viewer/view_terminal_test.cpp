@@ -50,7 +50,7 @@ bool StateWithin(pid_t pid, char state, int boundMs = 3000) {
 TEST_F(ViewTerminal, WithoutATerminalItSaysSoInOneLineAndEndsWith1) {
   WriteReports();
   RunResult piped = RunProgram(KW_VIEW_PATH, {}, dir_.path(), "f\x1b");
-  EXPECT_EQ(piped.exit_code, 1);
+  EXPECT_EQ(piped.exitCode, 1);
   EXPECT_EQ(piped.output, kNotATerminal + "\n");  // no menu text dumped
 
   struct Case {
@@ -123,10 +123,10 @@ TEST_F(ViewTerminal, AResizedWindowGetsTheScreenAgainOrOneLineAskingFor80x25) {
   ASSERT_TRUE(tmux_.Resize(70, 25)) << tmux_.error();
   ASSERT_TRUE(tmux_.WaitFor([&](const ScreenImage& s) {
     return tmux_.OutputSize() > before && s.Contains("Please make this window at least 80x25 (it is 70x25).");
-  })) << tmux_.last_screen().Dump();
+  })) << tmux_.lastScreen().Dump();
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
-  EXPECT_FALSE(tmux_.Screen().Contains("Please make")) << tmux_.last_screen().Dump();
+  EXPECT_FALSE(tmux_.Screen().Contains("Please make")) << tmux_.lastScreen().Dump();
 }
 
 TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAgain) {
@@ -180,9 +180,9 @@ TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAga
     ASSERT_TRUE(Press("Escape", menu));
   }
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
-  ASSERT_TRUE(tmux_.WaitFor([](const ScreenImage& s) { return s.Row(1) == "$"; })) << tmux_.last_screen().Dump();
+  ASSERT_TRUE(tmux_.WaitFor([](const ScreenImage& s) { return s.Row(1) == "$"; })) << tmux_.lastScreen().Dump();
   ASSERT_TRUE(tmux_.SendText("echo rc=$?\n"));
-  EXPECT_TRUE(tmux_.WaitForText("rc=0")) << tmux_.last_screen().Dump();
+  EXPECT_TRUE(tmux_.WaitForText("rc=0")) << tmux_.lastScreen().Dump();
 }
 
 TEST_F(ViewTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneUntilFg) {
@@ -206,7 +206,7 @@ TEST_F(ViewTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneUntilFg) {
   ASSERT_TRUE(Press("f", PageShowing({"Top files", "FILE.ZIP       56"})));
   ASSERT_TRUE(Press("Escape", menu));
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
-  ASSERT_TRUE(tmux_.WaitFor([](const ScreenImage& s) { return s.Row(1) == "$"; })) << tmux_.last_screen().Dump();
+  ASSERT_TRUE(tmux_.WaitFor([](const ScreenImage& s) { return s.Row(1) == "$"; })) << tmux_.lastScreen().Dump();
 }
 
 // Where each cell of the screen stands in the terminal's own colour: no
@@ -227,11 +227,11 @@ TEST_F(ViewTerminal, NoColourIsSetUnderNoColor) {
   ASSERT_TRUE(tmux_.Start(kViewer, dir_.path(), {"TZ=UTC0", "NO_COLOR=1"})) << tmux_.error();
   ASSERT_TRUE(tmux_.WaitForText("Select item from menu"));
   EXPECT_TRUE(tmux_.Screen().Contains("System analyzed at " + std::string(kStamp)));
-  EXPECT_TRUE(AllInTheTerminalsColour(tmux_.last_screen()));
+  EXPECT_TRUE(AllInTheTerminalsColour(tmux_.lastScreen()));
   ASSERT_TRUE(tmux_.SendKeys({"f"}));
   ASSERT_TRUE(tmux_.WaitForText("Press any key to continue"));
-  EXPECT_TRUE(tmux_.last_screen().Contains("FILE.ZIP       56"));
-  EXPECT_TRUE(AllInTheTerminalsColour(tmux_.last_screen()));
+  EXPECT_TRUE(tmux_.lastScreen().Contains("FILE.ZIP       56"));
+  EXPECT_TRUE(AllInTheTerminalsColour(tmux_.lastScreen()));
   ASSERT_TRUE(tmux_.SendKeys({"Enter"}));
   ASSERT_TRUE(tmux_.WaitForText("Select item from menu"));
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));

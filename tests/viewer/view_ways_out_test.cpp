@@ -36,8 +36,8 @@ bool HasEnded(pid_t pid) {
          (stat[afterName + 2] == 'Z' || stat[afterName + 2] == 'X');
 }
 
-bool EndsWithin(pid_t pid, int bound_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+bool EndsWithin(pid_t pid, int boundMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   while (!HasEnded(pid)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -72,12 +72,12 @@ TEST_F(ViewWaysOut, SignalsAndCtrlCEndItWithTheTerminalAsItWas) {
     ASSERT_TRUE(terminal.Start(command, dir_.path(), {"TZ=UTC0"})) << terminal.error();
     const ExpectedScreen menu = MenuScreenShowing(kStamp);
     ASSERT_TRUE(terminal.WaitFor([&](const ScreenImage& s) { return menu.Mismatch(s).empty(); }))
-        << menu.Mismatch(terminal.last_screen());
+        << menu.Mismatch(terminal.lastScreen());
     if (c.onPage) {
       const ExpectedScreen page = FilesPage();
       ASSERT_TRUE(terminal.SendKeys({"f"}));
       ASSERT_TRUE(terminal.WaitFor([&](const ScreenImage& s) { return page.Mismatch(s).empty(); }))
-          << page.Mismatch(terminal.last_screen());
+          << page.Mismatch(terminal.lastScreen());
     }
     pid_t pid = NotedPid(run);
     ASSERT_GT(pid, 0);
@@ -91,8 +91,8 @@ TEST_F(ViewWaysOut, SignalsAndCtrlCEndItWithTheTerminalAsItWas) {
     EXPECT_NE(ReadFile(run.File("before")), "");
     EXPECT_EQ(ReadFile(run.File("after")), ReadFile(run.File("before")));
     // What the shell writes next comes in the terminal's own colour.
-    ASSERT_TRUE(terminal.WaitForText("after")) << terminal.last_screen().Dump();
-    const ScreenImage& screen = terminal.last_screen();
+    ASSERT_TRUE(terminal.WaitForText("after")) << terminal.lastScreen().Dump();
+    const ScreenImage& screen = terminal.lastScreen();
     for (int row = 1; row <= ScreenImage::kRows; ++row) {
       for (int column = 1; column <= ScreenImage::kColumns - 4; ++column) {
         if (screen.Text(column, row, 5) == "after") {
@@ -128,7 +128,7 @@ TEST_F(ViewWaysOut, ItEndsWhenItsTerminalGoesAway) {
       ASSERT_TRUE(terminal->SendKeys({"f"}));
     }
     ASSERT_TRUE(terminal->WaitFor([&](const ScreenImage& s) { return wanted.Mismatch(s).empty(); }))
-        << wanted.Mismatch(terminal->last_screen());
+        << wanted.Mismatch(terminal->lastScreen());
     pid_t pid = NotedPid(run);
     ASSERT_GT(pid, 0);
     ASSERT_FALSE(HasEnded(pid));

@@ -154,7 +154,7 @@ class ViewerTest : public ::testing::Test {
       return expected.Mismatch(screen).empty();
     });
     if (ok) return ::testing::AssertionSuccess();
-    std::string why = expected.Mismatch(tmux_.last_screen());
+    std::string why = expected.Mismatch(tmux_.lastScreen());
     return ::testing::AssertionFailure() << (why.empty() ? "no redraw\n" : why);
   }
 

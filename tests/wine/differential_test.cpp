@@ -351,7 +351,7 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
       // then under this load. Such a start is tried again, and counted.
       for (int attempt = 0; attempt < 3; ++attempt) {
         outcomes[i].windows = wine_support::RunUnderWine(build, "KW_TALLY.EXE", windowsArgs, windowsDir.path());
-        if (!outcomes[i].windows.output.empty() || outcomes[i].windows.exit_code == 0) break;
+        if (!outcomes[i].windows.output.empty() || outcomes[i].windows.exitCode == 0) break;
         ++failedStarts;
       }
       outcomes[i].linuxLeft = Left(linuxDir.path(), wine_support::WindowsName);
@@ -368,7 +368,7 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
   for (size_t i = 0; i < boards.size(); ++i) {
     SCOPED_TRACE(boards[i].what);
     const Outcome& o = outcomes[i];
-    EXPECT_EQ(o.windows.exit_code, o.linux.exit_code) << Shown(o.windows.output);
+    EXPECT_EQ(o.windows.exitCode, o.linux.exitCode) << Shown(o.windows.output);
     EXPECT_EQ(o.windows.output, o.linux.output);
     EXPECT_EQ(o.windowsLeft.size(), o.linuxLeft.size());
     for (const auto& [name, what] : o.linuxLeft) {
@@ -383,7 +383,7 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
       if (o.linuxLeft.count(name) == 0) ADD_FAILURE() << name << " is left by the Windows build only";
     }
     ++compared;
-    ++exitCodes[o.linux.exit_code];
+    ++exitCodes[o.linux.exitCode];
   }
   // The boards must reach every way a run ends, or the comparison says little.
   EXPECT_GT(exitCodes[0], kBoards / 4);

@@ -39,9 +39,9 @@ class WineTally : public testing::Test {
     TmuxSession linux;
     ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE") + arguments, windowsBoard_.path())) << windows.error();
     ASSERT_TRUE(linux.Start(std::string(KW_TALLY_PATH) + arguments, linuxBoard_.path())) << linux.error();
-    EXPECT_EQ(windows.WaitForExit(20000), exitCode) << windows.last_screen().Dump();
+    EXPECT_EQ(windows.WaitForExit(20000), exitCode) << windows.lastScreen().Dump();
     EXPECT_EQ(linux.WaitForExit(), exitCode);
-    ASSERT_TRUE(windows.WaitForText(lastText)) << windows.last_screen().Dump();
+    ASSERT_TRUE(windows.WaitForText(lastText)) << windows.lastScreen().Dump();
     std::string difference = wine_support::ScreenDifference(windows, linux);
     EXPECT_EQ(difference, "") << "Windows:\n" << windows.Screen().Dump() << "Linux:\n" << linux.Screen().Dump();
   }
@@ -84,12 +84,12 @@ TEST_F(WineTally, ASecondRunWaitsForTheLockAndCtrlCEndsTheWait) {
   ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
   TmuxSession windows;
   ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE"), windowsBoard_.path())) << windows.error();
-  ASSERT_TRUE(windows.WaitForText("Sorting log-file information", 20000)) << windows.last_screen().Dump();
-  ASSERT_TRUE(windows.WaitForText("Another run of KW_TALLY is at work", 6000)) << windows.last_screen().Dump();
+  ASSERT_TRUE(windows.WaitForText("Sorting log-file information", 20000)) << windows.lastScreen().Dump();
+  ASSERT_TRUE(windows.WaitForText("Another run of KW_TALLY is at work", 6000)) << windows.lastScreen().Dump();
   EXPECT_FALSE(PathExists(windowsBoard_.File("KW_UP.TMP")));  // nothing made before the lock is had
   ASSERT_TRUE(windows.SendKeys({"C-c"}));
   EXPECT_EQ(windows.WaitForExit(5000), 255);
-  EXPECT_TRUE(windows.WaitForText("^C")) << windows.last_screen().Dump();
+  EXPECT_TRUE(windows.WaitForText("^C")) << windows.lastScreen().Dump();
 }
 
 TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
@@ -98,11 +98,11 @@ TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
     LockHolder holder(build_, windowsBoard_, 2500);
     ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
     RunResult run = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path());
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
-  ASSERT_EQ(linux.exit_code, 0);
+  ASSERT_EQ(linux.exitCode, 0);
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
   }

@@ -24,7 +24,7 @@ void MakeBoard(const TempDir& dir) {
     WriteFile(dir.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
   }
   RunResult tally = wine_support::Run(KW_TALLY_PATH, {}, dir.path());
-  ASSERT_EQ(tally.exit_code, 0) << tally.output;
+  ASSERT_EQ(tally.exitCode, 0) << tally.output;
   ASSERT_TRUE(SetModificationTime(dir.File("KW_UP10.TXT"), 2026, 11, 1, 2, 18, 44));
 }
 
@@ -43,8 +43,8 @@ class WineView : public testing::Test {
   // Both show the text (the first start under wine takes a while), and
   // then the same screen.
   void ExpectSameScreenWith(const std::string& text) {
-    ASSERT_TRUE(windows_.WaitForText(text, 20000)) << windows_.last_screen().Dump();
-    ASSERT_TRUE(linux_.WaitForText(text)) << linux_.last_screen().Dump();
+    ASSERT_TRUE(windows_.WaitForText(text, 20000)) << windows_.lastScreen().Dump();
+    ASSERT_TRUE(linux_.WaitForText(text)) << linux_.lastScreen().Dump();
     // Drawing may go on after the text shows: wait until the screens agree.
     std::string difference;
     for (int tries = 0; tries < 50; ++tries) {
