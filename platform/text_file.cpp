@@ -29,6 +29,8 @@ void TextReader::Reset() {
   ctrlZ_ = false;
   failed_ = false;
   pendingLf_ = false;
+  textLeft_ = SIZE_MAX;
+  textGoesOn_ = false;
 }
 
 bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::Wait wait) {
@@ -41,9 +43,18 @@ bool TextReader::Fill() {
   size_t got = 0;
   start_ = 0;
   end_ = 0;
-  if (!file_.Read(Data(), kBufferSize, &got)) {
+  // One byte past a limit shows whether the text goes on.
+  size_t wanted = textLeft_ < kBufferSize ? textLeft_ + 1 : kBufferSize;
+  if (!file_.Read(Data(), wanted, &got)) {
     failed_ = true;
     return false;
+  }
+  if (textLeft_ != SIZE_MAX) {
+    if (got > textLeft_) {
+      textGoesOn_ = true;
+      got = textLeft_;
+    }
+    textLeft_ -= got;
   }
   end_ = got;
   if (got == 0) physicalEnd_ = true;

@@ -47,6 +47,11 @@ class TextReader {
   // Bytes asked of the file at a time.
   static constexpr size_t kBufferSize = 64 * 1024;
 
+  // Reads at most bytes of the file's text: what stands after them counts as
+  // absent, so that a file that never ends (a device, a FIFO written for
+  // ever) ends here. TextGoesOn tells whether the text went on past them.
+  void LimitText(size_t bytes) { textLeft_ = bytes; }
+  bool TextGoesOn() const { return textGoesOn_ && !ctrlZ_; }
   // True at the end of the text (physical end or Ctrl-Z). A failed read of
   // the file counts as the end.
   bool AtEnd();
@@ -76,6 +81,8 @@ class TextReader {
   bool ctrlZ_ = false;
   bool failed_ = false;
   bool pendingLf_ = false;  // the last line ended at a CR; an LF next belongs to it
+  size_t textLeft_ = SIZE_MAX;  // what LimitText still allows
+  bool textGoesOn_ = false;
   ShortString<255> joined_;  // ReadLineView's line when the buffer's end cuts it
   // The same, padded for ForEachLine.
   char joinedPadded_[kViewPaddingBefore + ShortString<255>::kMax + kViewPaddingAfter] = {};

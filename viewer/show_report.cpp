@@ -3,14 +3,19 @@
 #include "viewer/show_report.h"
 
 #include "console/console.h"
-#include "viewer/page_text.h"
+#include "platform/text_file.h"
 #include "viewer/waiting_keys.h"
 
 namespace {
 
+// A page holds at most this much of a report's text (real reports are a few
+// hundred bytes), so that a report that never ends (a link to /dev/zero, a
+// FIFO written for ever) cannot lock the viewer.
+constexpr size_t kPageTextLimit = 64 * 1024;
+
 // A screen's worth of lines between two looks for a Ctrl-Break, so that a
 // long page on a slow terminal can still be broken off.
-constexpr size_t kLinesBetweenBreakChecks = 25;
+constexpr int kLinesBetweenBreakChecks = 25;
 
 constexpr const char kCutLine[] = "*** The report goes on; a page shows only its first 64 KiB. ***";
 
@@ -19,16 +24,23 @@ constexpr const char kCutLine[] = "*** The report goes on; a page shows only its
 void ShowReport(const ShortString<255>& reportName) {
   ClearScreen();
   SetColour(kCyan);
+  // Opened and read without waiting: a FIFO nobody writes is an empty page,
+  // and one whose writer has nothing yet ends the page with the error line.
+  TextReader report;
+  bool ok = report.Open(reportName.view(), DosFile::Links::kFollow, DosFile::Wait::kNever);
+  report.LimitText(kPageTextLimit);
   // The lines go to the screen one after another; the screen scrolls when
   // they pass the last row. A line whose read failed is still shown with
   // what was read of it.
-  PageText page = ReadPageText(reportName);
-  for (size_t i = 0; i < page.lines.size(); ++i) {
-    if (i % kLinesBetweenBreakChecks == 0) ConsoleCheckBreak();
-    WriteLine(page.lines[i].view());
+  for (int shown = 0; ok && !report.AtEnd(); ++shown) {
+    if (shown % kLinesBetweenBreakChecks == 0) ConsoleCheckBreak();
+    ShortString<255> line;
+    if (!report.ReadLine(&line)) ok = false;
+    WriteLine(line.view());
   }
-  if (page.cut) WriteLine(kCutLine);
-  if (!page.ok) WriteLine((ShortString<255>("Error reading file ") + reportName + " !").view());
+  if (report.TextGoesOn()) WriteLine(kCutLine);
+  if (report.is_open() && !report.Close()) ok = false;
+  if (!ok) WriteLine((ShortString<255>("Error reading file ") + reportName + " !").view());
   WriteLineEnd();
   SetColour(kYellow);
   WriteText("Press any key to continue .... ");

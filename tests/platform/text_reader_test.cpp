@@ -244,3 +244,49 @@ TEST(TextReader, OpenFailsForMissingNamesAndDirectories) {
   EXPECT_FALSE(reader.ReadLine(&line));
   EXPECT_TRUE(reader.AtEnd());
 }
+
+// A limit on the text: the file reads as if it held only its first bytes,
+// and the reader tells whether the text went on; a device that never ends
+// ends there.
+TEST(TextReader, ALimitEndsTheTextAndSaysWhetherItWentOn) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t limit;
+    bool goesOn;
+  } cases[] = {
+      {"cut within a buffer", text, 100, true},
+      {"cut past a buffer", text, 100000, true},
+      {"the whole text", text, text.size(), false},
+      {"a Ctrl-Z before the limit", "one\r\ntwo\x1A" + text, 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir.File("TEXT.TXT"), c.bytes);
+    TextReader reader;
+    ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT")));
+    reader.LimitText(c.limit);
+    Lines lines;
+    ShortString<255> line;
+    while (!reader.AtEnd()) {
+      ASSERT_TRUE(reader.ReadLine(&line));
+      lines.push_back(line.str());
+    }
+    EXPECT_EQ(lines, ExpectedLines(c.bytes.substr(0, c.limit)));
+    EXPECT_EQ(reader.TextGoesOn(), c.goesOn);
+    EXPECT_TRUE(reader.Close());
+  }
+
+  TextReader zeros;
+  ASSERT_TRUE(zeros.Open("/dev/zero", DosFile::Links::kFollow, DosFile::Wait::kNever));
+  zeros.LimitText(100000);
+  ShortString<255> line;
+  ASSERT_TRUE(zeros.ReadLine(&line));
+  EXPECT_EQ(line.str(), std::string(255, '\0'));
+  EXPECT_TRUE(zeros.AtEnd());
+  EXPECT_TRUE(zeros.TextGoesOn());
+  EXPECT_TRUE(zeros.Close());
+}
