@@ -20,8 +20,8 @@ constexpr char kHelp[] =
     "Reads:   KW_UP10.TXT (its time shows when the analysis was made),\n"
     "         KW_DN10.TXT, KW_DNFIL.TXT\n"
     "Writes:  nothing; it creates and deletes no file\n"
-    "Exit:    0 after Esc (also after --help), 1 when a report is missing,\n"
-    "         255 after Ctrl-C\n"
+    "Exit:    0 after Esc (also after --help), 1 when a report is missing or\n"
+    "         the terminal is not one of at least 80x25, 255 after Ctrl-C\n"
     "Manual:  man kw_view; KW_TALLY makes the reports (man kw_tally)\n";
 
 }  // namespace
