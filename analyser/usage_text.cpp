@@ -29,8 +29,7 @@ constexpr char kHead[] =
     "Writes:  KW_UP10.TXT   the ten users with most uploads\n"
     "         KW_DN10.TXT   the ten users with most downloads\n"
     "         KW_DNFIL.TXT  the fifteen most downloaded files\n"
-    "         KW_UP.TMP, KW_DN.TMP, KW_STAT.TMP, KW_TALLY.LCK and the new\n"
-    "         reports as KW_*.NEW while it runs, then deleted or renamed\n";
+    "         KW_*.TMP, KW_*.NEW and KW_TALLY.LCK while it runs, then gone\n";
 
 constexpr char kPlainDebugLine[] = "Deletes: DEBUG, if there is one (a trace build writes it)\n";
 constexpr char kTraceDebugLine[] = "         DEBUG, the trace of the two user sorts (this is a trace build)\n";
