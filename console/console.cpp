@@ -135,6 +135,9 @@ void NoticeEvents() {
   if (TakeBreakRequest()) CtrlBreak();
   Console& c = Get();
   bool resumed = TakeResumed();
+  // In the foreground again without a SIGCONT (fg of a job that went on in
+  // the background): the terminal is taken back as after one.
+  if (!resumed && AwaitingForeground() && ResumeTerminal()) resumed = true;
   bool resized = TakeResized();
   if (!c.started || !(resumed || resized)) return;
   if (c.readsKeys) {

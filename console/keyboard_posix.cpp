@@ -8,20 +8,25 @@
 #include <unistd.h>
 
 #include "console/console_signals.h"
+#include "console/terminal.h"
 
 namespace {
 
 constexpr int kKeyboardFd = STDIN_FILENO;
+// How often a program continued in the background looks whether it is in
+// the foreground again.
+constexpr int kForegroundLookMs = 100;
 
 }  // namespace
 
 KeyRead ReadKeyBytes(int timeoutMs, char* buffer, size_t size, size_t* got) {
   *got = 0;
+  bool lookForForeground = timeoutMs == kWaitForever && AwaitingForeground();
   int wakeFd = SignalWakeFd();
   struct pollfd p[2] = {{kKeyboardFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  int ready = poll(p, wakeFd >= 0 ? 2 : 1, timeoutMs);
+  int ready = poll(p, wakeFd >= 0 ? 2 : 1, lookForForeground ? kForegroundLookMs : timeoutMs);
   if (ready < 0) return errno == EINTR ? KeyRead::kInterrupted : KeyRead::kEnded;
-  if (ready == 0) return KeyRead::kNothing;
+  if (ready == 0) return lookForForeground ? KeyRead::kInterrupted : KeyRead::kNothing;
   if (wakeFd >= 0 && (p[1].revents & POLLIN)) {
     DrainSignalWakeFd();
     return KeyRead::kInterrupted;

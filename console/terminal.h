@@ -52,6 +52,10 @@ void RestoreTerminal();
 // terminal. True when the terminal is the program's again. Safe in a signal
 // handler.
 bool ResumeTerminal();
+// Raw mode is wanted but not in place: the program went on in the
+// background after a stop. A shell's fg of a job that is running sends no
+// SIGCONT, so the key wait looks again every so often.
+bool AwaitingForeground();
 
 // The bytes RestoreTerminal writes (at most 63); prepared beforehand, since
 // a signal handler cannot build them.

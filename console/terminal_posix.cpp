@@ -225,6 +225,8 @@ bool ResumeTerminal() {
   return ours;
 }
 
+bool AwaitingForeground() { return rawWanted && !rawActive; }
+
 void SetRestoreBytes(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(kMaxRestoreBytes)) return;
   SignalBlock block;
