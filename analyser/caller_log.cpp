@@ -145,10 +145,6 @@ class EntryCalls {
   }
 };
 
-}  // namespace
-
-namespace {
-
 bool Counted(const CallerLogCounts& counts, const ShortString<kUserNameMax>& name) {
   return std::find(counts.names.begin(), counts.names.end(), name) != counts.names.end();
 }

@@ -23,10 +23,6 @@ void RunPasses(int32_t count, int32_t places, Key key, Exchange exchange, Compar
   }
 }
 
-}  // namespace
-
-namespace {
-
 struct Entry {
   int32_t key;
   int32_t record;

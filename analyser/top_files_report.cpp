@@ -56,7 +56,7 @@ class TopFilesReport {
  private:
   // The total is the same whatever the order, so the partly sorted file gives it too.
   void SumDownloads() {
-    for (const RecordBytes& record : scratch_.Records()) {
+    for (const RecordBytes& record : scratch_.Contents()) {
       totalDownloads_ = AddCounts(totalDownloads_, RecordCounter(record, kDownloadsOffset));
     }
   }

@@ -170,7 +170,7 @@ class TopTenReport {
   // record for record.
   void CountOtherReportsCalls() {
     if (&mode_ != &kUploadTexts || AnalysisState.callerLogName.empty()) return;
-    std::span<const RecordBytes> records = scratch_.Records();
+    std::span<const RecordBytes> records = scratch_.Contents();
     std::vector<ShortString<kUserNameMax>> names;
     for (int32_t r : ExchangeSortedFirstPlaces(records, mode_.secondCountOffset, TopTenTable::kCapacity)) {
       const RecordBytes& record = records[static_cast<size_t>(r)];

@@ -126,14 +126,6 @@ bool RecordFile::Close() {
   return written && closed;
 }
 
-bool RecordFile::CloseKeeping(DosFile* kept) {
-  if (!is_open()) return false;
-  bool written = WriteBack();
-  *kept = std::move(file_);
-  Reset();
-  return written;
-}
-
 bool RecordFile::CloseUnchanged() {
   if (!is_open()) return false;
   bool closed = file_.Close();

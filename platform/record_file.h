@@ -44,11 +44,11 @@ class RecordFile {
   [[nodiscard]] bool Write(const RecordBytes& record);
   // Every record, to change in place (a sort): all count as changed.
   std::span<RecordBytes> Records();
+  // Every record, to read: nothing counts as changed.
+  std::span<const RecordBytes> Contents() const { return records_; }
 
   // Writes changed records back and closes.
   [[nodiscard]] bool Close();
-  // Writes changed records back and gives the handle to the caller, open.
-  [[nodiscard]] bool CloseKeeping(DosFile* kept);
   // Closes without writing back: the changes are not wanted (the file has
   // been deleted).
   [[nodiscard]] bool CloseUnchanged();
