@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -180,7 +181,13 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
   ASSERT_EQ(chown(unlisted.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(chown(unlisted.File("FILES.LOG").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(chmod(unlisted.path().c_str(), 0311), 0);
-  Launch asOwner = TallyIn(unlisted);
+  // The build folder may be closed to other accounts: the owner runs a copy
+  // of the program from a folder it may enter.
+  TempDir programs;
+  ASSERT_EQ(chmod(programs.path().c_str(), 0755), 0);
+  std::filesystem::copy_file(KW_TALLY_PATH, programs.File("KW_TALLY"));
+  ASSERT_EQ(chmod(programs.File("KW_TALLY").c_str(), 0755), 0);
+  Launch asOwner = TallyIn(unlisted, programs.File("KW_TALLY"));
   asOwner.user = nobody->pw_uid;
   Outcome outcome = RunProgramWith(asOwner);
   EXPECT_EQ(outcome.exitCode, 0) << outcome.console;
