@@ -20,7 +20,8 @@ void TallyFileDownloads() {
   PhaseStatus status;
   DosFile scratch;
   status.Check(scratch.Create(kFileScratchName));
-  if (status.ok()) status.Check(AnalysisState.fileTallies.WriteTo(&scratch));
+  DosFile* files[] = {&scratch};
+  if (status.ok()) status.Check(AnalysisState.fileTallies.WriteTo(files));
   AnalysisState.held.fileScratch = std::move(scratch);
   AnalysisState.fileTallies.Clear();
   if (!status.ok()) FatalError("Could not create temporary file !");

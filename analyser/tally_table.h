@@ -8,10 +8,13 @@
 #ifndef KW_ANALYSER_TALLY_TABLE_H_
 #define KW_ANALYSER_TALLY_TABLE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "analyser/transfer_line.h"
 #include "platform/dos_file.h"
@@ -102,9 +105,9 @@ class TallyTable {
   void ForEach(F&& f) const {
     for (size_t i = 0; i < used_; ++i) f(Written(slots_[order_[i]]));
   }
-  // Writes every record, in order, from the file's start. False when a
+  // Writes every record, in order, from each file's start. False when a
   // write fails.
-  [[nodiscard]] bool WriteTo(DosFile* file) const;
+  [[nodiscard]] bool WriteTo(std::span<DosFile* const> files) const;
   // Forgets every record and gives the memory back; ok() again.
   void Clear();
   // Slots looked at by lookups so far: with a seed that nobody outside the
@@ -176,9 +179,13 @@ const RecordBytes* TallyTable<Key>::Find(const TransferFields& fields) const {
 }
 
 // Twice the slots, the records put in again in their order of first
-// appearance; the old slots stay while the new ones are filled.
+// appearance; the old slots stay while the new ones are filled. Both sides
+// are met at random, so the moves run as a pipeline: a record is asked for
+// sixteen moves ahead, its new slot eight moves ahead, and each wait for
+// memory overlaps the others (bench/table_perftest: the growing table).
 template <typename Key>
 bool TallyTable<Key>::Grow() {
+  constexpr size_t kAhead = 8;
   size_t count = slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1);
   size_t limit = count / 5 * 4;
   TallyRecord* slots = tally_table_internal::AllocateSlots(count);
@@ -194,31 +201,47 @@ bool TallyTable<Key>::Grow() {
   mask_ = count - 1;
   order_ = order;
   limit_ = limit;
-  for (size_t i = 0; i < used_; ++i) {
-    const TallyRecord& record = old[order_[i]];
-    size_t at = FreeSlot(HashKeyWords(KeyOfRecord<Key>(record.bytes.data()), keys_));
-    slots_[at] = record;
-    order_[i] = static_cast<uint32_t>(at);
+  std::array<uint64_t, 2 * kAhead> hashes;
+  for (size_t i = 0; i < used_ + 2 * kAhead; ++i) {
+    if (i < used_) __builtin_prefetch(&old[order_[i]]);
+    if (i >= kAhead && i - kAhead < used_) {
+      const TallyRecord& record = old[order_[i - kAhead]];
+      uint64_t hash = HashKeyWords(KeyOfRecord<Key>(record.bytes.data()), keys_);
+      hashes[(i - kAhead) % hashes.size()] = hash;
+      __builtin_prefetch(&slots_[hash & mask_]);
+    }
+    if (i >= 2 * kAhead) {
+      size_t moved = i - 2 * kAhead;
+      size_t at = FreeSlot(hashes[moved % hashes.size()]);
+      slots_[at] = old[order_[moved]];
+      order_[moved] = static_cast<uint32_t>(at);
+    }
   }
   tally_table_internal::FreeSlots(old, oldCount);
   return true;
 }
 
+// Each buffer of records goes to every file; a file whose write failed
+// gets no more, the others go on to the end.
 template <typename Key>
-bool TallyTable<Key>::WriteTo(DosFile* file) const {
+bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
   constexpr size_t kRecordsPerWrite = 512;
-  if (used_ == 0) return true;
-  if (!file->Seek(0)) return false;
+  std::vector<bool> failed(files.size());
+  for (size_t f = 0; f < files.size(); ++f) failed[f] = used_ != 0 && !files[f]->Seek(0);
   std::array<RecordBytes, kRecordsPerWrite> buffer;
   size_t held = 0;
-  for (size_t i = 0; i < used_; ++i) {
-    buffer[held++] = Written(slots_[order_[i]]);
-    if (held == kRecordsPerWrite || i + 1 == used_) {
-      if (!file->Write(buffer.data(), held * sizeof(RecordBytes))) return false;
-      held = 0;
+  auto writeHeld = [&] {
+    for (size_t f = 0; f < files.size(); ++f) {
+      if (!failed[f]) failed[f] = !files[f]->Write(buffer.data(), held * sizeof(RecordBytes));
     }
-  }
-  return true;
+    held = 0;
+  };
+  ForEach([&](const RecordBytes& record) {
+    buffer[held++] = record;
+    if (held == kRecordsPerWrite) writeHeld();
+  });
+  if (held > 0) writeHeld();
+  return std::find(failed.begin(), failed.end(), true) == failed.end();
 }
 
 template <typename Key>

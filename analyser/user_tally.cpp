@@ -3,7 +3,9 @@
 // it changes while the run goes on.
 #include "analyser/user_tally.h"
 
+#include <array>
 #include <new>
+#include <span>
 
 #include "analyser/driver.h"
 #include "analyser/file_tally.h"
@@ -39,8 +41,12 @@ void RemoveLeftoverReports() {
 // the run keeps their handles for the reports.
 void WriteUserScratchFiles(const UserTallyTable& users, DosFile* uploads, DosFile* downloads,
                            PhaseStatus* status) {
-  if (uploads->is_open()) status->Check(users.WriteTo(uploads));
-  if (downloads->is_open()) status->Check(users.WriteTo(downloads));
+  std::array<DosFile*, 2> made;
+  size_t count = 0;
+  for (DosFile* file : {uploads, downloads}) {
+    if (file->is_open()) made[count++] = file;
+  }
+  status->Check(users.WriteTo(std::span(made.data(), count)));
   AnalysisState.held.uploadScratch = std::move(*uploads);
   AnalysisState.held.downloadScratch = std::move(*downloads);
 }

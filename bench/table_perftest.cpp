@@ -2,8 +2,11 @@
 // million lines whose users are drawn skewed as on the boards, with 1 000,
 // 100 000 and a million different users: the line's fields and hash alone,
 // then counted with one lookup after the other, then with TallyBatch asking
-// for each slot sixteen lines ahead. Built twice: with the slots in huge
-// pages, as KW_TALLY has them, and in small pages (KW_SMALL_PAGES).
+// for each slot sixteen lines ahead. Then, in nanoseconds per key, a table
+// filled from empty with that many keys, each seen once (the growing
+// table: every doubling moves the records, the new slots asked for ahead,
+// and its pages are made present in one call). Built twice: with the slots
+// in huge pages, as KW_TALLY has them, and in small pages (KW_SMALL_PAGES).
 //
 // One run on the development machine (AMD EPYC, a virtual machine shared
 // with other work; 2026-12-22), ns per line (fields alone / one by one /
@@ -11,6 +14,10 @@
 //   1 000 users        huge pages 12.3 / 22.9 / 20.0    small pages 12.4 / 22.9 / 20.2
 //   100 000 users      huge pages 12.3 / 49.6 / 28.1    small pages 12.4 / 81.3 / 47.5
 //   1 000 000 users    huge pages 12.2 / 214.6 / 134.8  small pages 12.3 / 442.9 / 349.6
+// and ns per key of the growing table, before the pages were made present
+// at once, with that, and with the doublings pipelined as well:
+//   100 000 keys       huge pages 80.7 / 64.0 / 59.3     small pages 243.1 / 143.2 / 124.9
+//   1 000 000 keys     huge pages 207.1 / 196.8 / 132.0  small pages 474.9 / 313.7 / 254.1
 #include <string>
 #include <vector>
 
@@ -33,6 +40,35 @@ constexpr const char* kPages = "huge pages";
 void CountLine(const TransferFields& fields, uint64_t hash, UserTallyTable* table) {
   RecordBytes* record = table->Upsert(fields, hash);
   if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
+}
+
+// A table filled from empty with keys different users, each once, in ns
+// per key.
+void GrowingTables() {
+  std::printf("\n| keys | pages | growing table |\n|---|---|---|\n");
+  for (int keys : {100000, 1000000}) {
+    std::string text(TextReader::kViewPaddingBefore, '\0');
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (int i = 0; i < keys; ++i) {
+      std::string line = perftest::TransferLine(i, 1);
+      lines.emplace_back(text.size(), line.size());
+      text += line + "\r\n";
+    }
+    text.append(TextReader::kViewPaddingAfter, '\0');
+    std::vector<TransferFields> fields;
+    for (auto [at, size] : lines) {
+      TransferFields line;
+      if (TakeFieldsOfReadLine(std::string_view(text.data() + at, size), &line)) fields.push_back(line);
+    }
+    double fill = perftest::BestSeconds(3, [&] {
+      UserTallyTable table(1);
+      TallyBatch<UserKey, CountLine> batch(&table);
+      for (const TransferFields& line : fields) batch.Add(line);
+      batch.Run();
+      perftest::Keep(table.size());
+    });
+    std::printf("| %d | %s | %.1f |\n", keys, kPages, fill * 1e9 / keys);
+  }
 }
 
 }  // namespace
@@ -80,5 +116,6 @@ int main() {
     std::printf("| %d | %s | %.1f | %.1f | %.1f |\n", users, kPages, alone * 1e9 / kLines, oneByOne * 1e9 / kLines,
                 ahead * 1e9 / kLines);
   }
+  GrowingTables();
   return 0;
 }

@@ -1,6 +1,7 @@
 // TallyTable: records found by their key field through the growth of the
 // slots, keys alike but for their length or trailing bytes kept apart, the
-// records written out in the order of their first appearance, a hash whose
+// records written out in the order of their first appearance (to every file
+// whose writes succeed), a hash whose
 // collisions depend on a seed, and a batch that counts in the log's order.
 #include <gtest/gtest.h>
 
@@ -59,7 +60,9 @@ TEST(TallyTable, FindsEveryKeyAndWritesTheRecordsInOrder) {
   TempDir dir;
   DosFile file;
   ASSERT_TRUE(file.Create(dir.File("KW_UP.TMP")));
-  ASSERT_TRUE(table.WriteTo(&file));
+  DosFile failing;  // never opened: its first operation fails
+  DosFile* files[] = {&failing, &file};
+  EXPECT_FALSE(table.WriteTo(files)) << "the failed file is reported, and the other gets every record";
   ASSERT_TRUE(file.Close());
   std::string bytes = ReadFile(dir.File("KW_UP.TMP"));
   ASSERT_EQ(bytes.size(), names.size() * kRecordSize);
