@@ -1,15 +1,13 @@
 // Upper-casing sixteen bytes at a time in an SSE2 register, by the code
 // page's rule (a-z, and æ ø å to Æ Ø Å): the tallies and the caller-log scan
 // upper-case the columns they compare straight from the line buffer with
-// it, so that no byte is stored to be read back at once. Built where the
-// processor has SSE2 (every x86-64) unless KW_PORTABLE asks for the plain
-// paths; KW_VECTOR_SSE2 says which.
+// it, so that no byte is stored to be read back at once.
 #ifndef KW_ANALYSER_UPPER_CASE_SSE2_H_
 #define KW_ANALYSER_UPPER_CASE_SSE2_H_
 
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
-#define KW_VECTOR_SSE2 1
-#include <emmintrin.h>
+#include "analyser/vector_sse2.h"
+
+#if KW_VECTOR_SSE2
 
 // a-z less 32; 145 155 134 to 146 157 143; nothing else changes. The
 // letters are found with one signed compare: adding 128 - 'a' takes a-z to
@@ -30,8 +28,6 @@ inline __m128i UpperCase16At(const char* at) {
   return UpperCase16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
 
-#else
-#define KW_VECTOR_SSE2 0
 #endif
 
 #endif  // KW_ANALYSER_UPPER_CASE_SSE2_H_

@@ -73,7 +73,8 @@ if [ ! -x "$TIME" ]; then
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
-perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages name_bytes_perftest)
+perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages sort_perftest sort_perftest_portable
+  name_bytes_perftest)
 cmake --build "$build" --target KW_TALLY make_logs "${perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$source_dir/$build/bin/KW_TALLY"
 make_logs="$source_dir/$build/bin/make_logs"
