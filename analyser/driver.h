@@ -49,10 +49,12 @@ struct AnalysisRecord {
   int32_t downloads = 0;
   int32_t uploads = 0;
 
-  // What the run carries between its phases beyond the counters: the
-  // per-file tally, counted in the one reading of the transfer log and
-  // written to KW_STAT.TMP by the file statistics; the caller-log counts;
-  // the files held open.
+  // What the run carries between its phases beyond the counters: the two
+  // tallies counted in the one reading of the transfer log, from which the
+  // reports read the records of their scratch files (the per-user one
+  // written to KW_UP.TMP and KW_DN.TMP, the per-file one to KW_STAT.TMP by
+  // the file statistics); the caller-log counts; the files held open.
+  UserTallyTable userTallies;
   FileTallyTable fileTallies;
   CallerLogCounts callerLog;
   HeldFiles held;

@@ -1,39 +1,18 @@
-// The exchange sort, run pass by pass, on the records themselves (for the
-// trace, which shows each comparison's records) or on a compact copy of
-// their keys.
+// The exchange sort, run pass by pass over the keys and record numbers:
+// with the trace, comparison by comparison; without, as a walk from one
+// greater key to the next.
 #include "analyser/exchange_sort.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
-#include "analyser/tally_records.h"
 #include "analyser/vector_sse2.h"
 
 namespace {
 
-// The passes that fix the first places, over anything whose key at a place
-// can be read and whose places can be exchanged.
-template <typename Key, typename Exchange, typename Compare>
-void RunPasses(int32_t count, int32_t places, Key key, Exchange exchange, Compare comparing) {
-  int32_t passes = std::min(places, count - 1);
-  for (int32_t i = 0; i < passes; ++i) {
-    for (int32_t j = i + 1; j < count; ++j) {
-      comparing(i, j);
-      if (key(i) < key(j)) exchange(i, j);
-    }
-  }
-}
-
-// The keys and record numbers side by side, so that a pass reads the keys
-// alone, four or sixteen to a compare.
-struct Entries {
-  std::vector<int32_t> keys;
-  std::vector<int32_t> records;
-};
-
 // The first place from `from` on whose key is greater than `key`, or
-// keys.size().
+// keys.size(). The scan reads the keys alone, sixteen to a test in SSE2
+// registers (bench/sort_perftest).
 size_t FirstGreaterKey(const std::vector<int32_t>& keys, size_t from, int32_t key) {
   size_t at = from;
 #if KW_VECTOR_SSE2
@@ -54,78 +33,58 @@ size_t FirstGreaterKey(const std::vector<int32_t>& keys, size_t from, int32_t ke
   return at;
 }
 
-// The keys and record numbers, sorted by the passes that fix the first
-// places. Pass i exchanges place i with each later place whose key beats
-// the one place i holds by then, so it is a walk from one greater key to
-// the next, and the scan between them reads keys only.
-Entries SortedEntries(std::span<const RecordBytes> records, int keyOffset, int32_t places) {
-  Entries entries;
-  entries.keys.resize(records.size());
-  entries.records.resize(records.size());
-  for (size_t r = 0; r < records.size(); ++r) {
-    entries.keys[r] = RecordCounter(records[r], keyOffset);
-    entries.records[r] = static_cast<int32_t>(r);
-  }
-  int64_t passes = std::min<int64_t>(places, static_cast<int64_t>(records.size()) - 1);
-  for (size_t i = 0; static_cast<int64_t>(i) < passes; ++i) {
-    for (size_t j = FirstGreaterKey(entries.keys, i + 1, entries.keys[i]); j < records.size();
-         j = FirstGreaterKey(entries.keys, j + 1, entries.keys[i])) {
-      std::swap(entries.keys[i], entries.keys[j]);
-      std::swap(entries.records[i], entries.records[j]);
-    }
-  }
-  return entries;
+void Exchange(SortedPlaces* sorted, size_t i, size_t j) {
+  std::swap(sorted->keys[i], sorted->keys[j]);
+  std::swap(sorted->records[i], sorted->records[j]);
 }
 
-// Puts into place p the record that records[p] names, following each cycle
-// of the permutation, so that every record moves once and no copy of the
-// records is needed.
-void Rearrange(std::span<RecordBytes> records, std::vector<int32_t>* order) {
-  constexpr int32_t kPlaced = -1;
-  for (size_t start = 0; start < records.size(); ++start) {
-    if ((*order)[start] == kPlaced) continue;
-    RecordBytes held = records[start];
-    size_t place = start;
-    for (;;) {
-      size_t from = static_cast<size_t>((*order)[place]);
-      (*order)[place] = kPlaced;
-      if (from == start) {
-        records[place] = held;
-        break;
+// Pass i exchanges place i with each later place whose key beats the one
+// place i holds by then: the comparisons in between change nothing.
+void RunPasses(SortedPlaces* sorted, int64_t passes) {
+  size_t count = sorted->keys.size();
+  for (size_t i = 0; static_cast<int64_t>(i) < passes; ++i) {
+    for (size_t j = FirstGreaterKey(sorted->keys, i + 1, sorted->keys[i]); j < count;
+         j = FirstGreaterKey(sorted->keys, j + 1, sorted->keys[i])) {
+      Exchange(sorted, i, j);
+    }
+  }
+}
+
+void RunObservedPasses(SortedPlaces* sorted, int64_t passes, ExchangeSortObserver* observer) {
+  size_t count = sorted->keys.size();
+  for (size_t i = 0; static_cast<int64_t>(i) < passes; ++i) {
+    for (size_t j = i + 1; j < count; ++j) {
+      observer->Comparing(static_cast<int32_t>(i), sorted->records[i], static_cast<int32_t>(j), sorted->records[j]);
+      if (sorted->keys[i] < sorted->keys[j]) {
+        Exchange(sorted, i, j);
+        observer->Exchanged();
       }
-      records[place] = records[from];
-      place = from;
     }
   }
 }
 
 }  // namespace
 
-// Without an observer the passes run over a compact array of keys and
-// record numbers (8 bytes a record instead of 64), and the records are then
-// put in the order found: exchanges depend on the keys alone, so the order
-// is the same as sorting the records themselves.
-void ExchangeSortPlaces(std::span<RecordBytes> records, int keyOffset, int32_t places,
-                        ExchangeSortObserver* observer) {
-  if (observer == nullptr) {
-    Entries entries = SortedEntries(records, keyOffset, places);
-    Rearrange(records, &entries.records);
-    return;
-  }
-  auto key = [&](int32_t place) { return RecordCounter(records[static_cast<size_t>(place)], keyOffset); };
-  auto exchange = [&](int32_t i, int32_t j) {
-    std::swap(records[static_cast<size_t>(i)], records[static_cast<size_t>(j)]);
-    observer->Exchanged();
-  };
-  auto comparing = [&](int32_t i, int32_t j) {
-    observer->Comparing(i, records[static_cast<size_t>(i)], j, records[static_cast<size_t>(j)]);
-  };
-  RunPasses(static_cast<int32_t>(records.size()), places, key, exchange, comparing);
+SortedPlaces::Range SortedPlaces::Moved() const {
+  Range moved;
+  int32_t count = size();
+  while (moved.from < count && records[static_cast<size_t>(moved.from)] == moved.from) ++moved.from;
+  if (moved.from == count) return {};
+  moved.to = count;
+  while (moved.to > moved.from && records[static_cast<size_t>(moved.to - 1)] == moved.to - 1) --moved.to;
+  return moved;
 }
 
-std::vector<int32_t> ExchangeSortedFirstPlaces(std::span<const RecordBytes> records, int keyOffset,
-                                               int32_t places) {
-  std::vector<int32_t> first = SortedEntries(records, keyOffset, places).records;
-  first.resize(std::min(first.size(), static_cast<size_t>(std::max(places, 0))));
-  return first;
+SortedPlaces ExchangeSortPlaces(std::vector<int32_t> keys, int32_t places, ExchangeSortObserver* observer) {
+  SortedPlaces sorted;
+  sorted.keys = std::move(keys);
+  sorted.records.resize(sorted.keys.size());
+  for (size_t r = 0; r < sorted.records.size(); ++r) sorted.records[r] = static_cast<int32_t>(r);
+  int64_t passes = std::min<int64_t>(places, static_cast<int64_t>(sorted.keys.size()) - 1);
+  if (observer == nullptr) {
+    RunPasses(&sorted, passes);
+  } else {
+    RunObservedPasses(&sorted, passes, observer);
+  }
+  return sorted;
 }

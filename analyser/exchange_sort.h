@@ -9,34 +9,46 @@
 // Pass i fixes place i for good: after passes 0 to p - 1, places 0 to p - 1
 // hold exactly what the full sort puts there. A report that reads only its
 // first places therefore needs only the first passes.
+//
+// Which places change depends on the keys alone, so the sort runs over a
+// compact array of keys beside record numbers (8 bytes a record instead of
+// 64), and the records are then taken, or written back, in the order found.
 #ifndef KW_ANALYSER_EXCHANGE_SORT_H_
 #define KW_ANALYSER_EXCHANGE_SORT_H_
 
 #include <cstdint>
-#include <span>
 #include <vector>
-
-#include "platform/record_file.h"
 
 // Sees every comparison of the sort, for the trace.
 class ExchangeSortObserver {
  public:
   virtual ~ExchangeSortObserver() = default;
-  // Before the record at place i (a) is compared with the one at place j (b).
-  virtual void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes& b) = 0;
+  // Before the record at place i (record number a) is compared with the one
+  // at place j (record number b).
+  virtual void Comparing(int32_t i, int32_t a, int32_t j, int32_t b) = 0;
   // After the two just compared have changed places.
   virtual void Exchanged() = 0;
 };
 
-// Sorts the records in place by the 32-bit counter at keyOffset until
-// places 0 to places - 1 are final (the whole sort when places is the
-// number of records).
-void ExchangeSortPlaces(std::span<RecordBytes> records, int keyOffset, int32_t places,
-                        ExchangeSortObserver* observer = nullptr);
+// The records' order after the sort: place p holds record number
+// records[p], whose key is keys[p].
+struct SortedPlaces {
+  std::vector<int32_t> keys;
+  std::vector<int32_t> records;
 
-// The record numbers that the first places would hold after the same sort,
-// worked out on the keys alone; the records stay as they are.
-std::vector<int32_t> ExchangeSortedFirstPlaces(std::span<const RecordBytes> records, int keyOffset,
-                                               int32_t places);
+  int32_t size() const { return static_cast<int32_t>(records.size()); }
+  // The places from the first to the last whose record is not the one the
+  // file held there; {0, 0} when the sort moved nothing.
+  struct Range {
+    int32_t from = 0;
+    int32_t to = 0;
+  };
+  Range Moved() const;
+};
+
+// Sorts the records whose keys are given, record 0's first, until places 0
+// to places - 1 are final (the whole sort when places is the number of
+// records).
+SortedPlaces ExchangeSortPlaces(std::vector<int32_t> keys, int32_t places, ExchangeSortObserver* observer = nullptr);
 
 #endif  // KW_ANALYSER_EXCHANGE_SORT_H_

@@ -15,7 +15,7 @@ void UpsertFileTally(const TransferFields& fields, uint64_t hash, FileTallyTable
 }
 
 // The file gets the records as far as the log was read; the run keeps its
-// handle for the report.
+// handle, and the tally, for the report.
 void TallyFileDownloads() {
   PhaseStatus status;
   DosFile scratch;
@@ -23,6 +23,5 @@ void TallyFileDownloads() {
   DosFile* files[] = {&scratch};
   if (status.ok()) status.Check(AnalysisState.fileTallies.WriteTo(files));
   AnalysisState.held.fileScratch = std::move(scratch);
-  AnalysisState.fileTallies.Clear();
   if (!status.ok()) FatalError("Could not create temporary file !");
 }

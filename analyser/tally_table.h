@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "analyser/tally_records.h"
 #include "analyser/transfer_line.h"
 #include "platform/dos_file.h"
 #include "platform/record_file.h"
@@ -99,6 +100,15 @@ class TallyTable {
   const RecordBytes* Find(const TransferFields& fields) const;
 
   int32_t size() const { return static_cast<int32_t>(used_); }
+  // Record number n (from 0, in the order of first appearance) as the
+  // scratch file holds it.
+  RecordBytes Record(int32_t n) const { return Written(slots_[order_[static_cast<size_t>(n)]]); }
+  // The counter at the offset of every record, in order.
+  std::vector<int32_t> Counters(int offset) const {
+    std::vector<int32_t> counters(used_);
+    for (size_t i = 0; i < used_; ++i) counters[i] = DecodeFixed32(slots_[order_[i]].bytes.data() + offset);
+    return counters;
+  }
   // Calls f with every record as the scratch file gets it, in the order of
   // first appearance.
   template <typename F>

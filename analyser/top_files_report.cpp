@@ -5,7 +5,7 @@
 #include <new>
 
 #include "analyser/driver.h"
-#include "analyser/exchange_sort.h"
+#include "analyser/sorted_scratch.h"
 #include "analyser/file_tally.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
@@ -14,7 +14,6 @@
 #include "platform/board_files.h"
 #include "platform/file_names.h"
 #include "platform/phase_status.h"
-#include "platform/record_file.h"
 
 namespace {
 
@@ -22,18 +21,18 @@ constexpr char kFailure[] = "Could not create file statistics !";
 
 class TopFilesReport {
  public:
+  TopFilesReport() : scratch_(&AnalysisState.fileTallies, std::move(AnalysisState.held.fileScratch)) {}
+
   void Run() {
-    status_.Check(scratch_.Open(std::move(AnalysisState.held.fileScratch)));
+    status_.Check(scratch_.is_open());
     report_.Create(kFilesReportName, kFilesReportNewName, &status_);
-    int32_t count = 0;
-    if (scratch_.is_open()) status_.Check(scratch_.Size(&count));
+    int32_t count = scratch_.is_open() ? scratch_.size() : 0;
     differentFiles_ = count;
     if (count > 0) {
       // The sort runs also when the flag is already clear. A successful
       // report lists only the first fifteen places.
-      ExchangeSortPlaces(scratch_.Records(), kDownloadsOffset, kTopFilesEntries);
+      scratch_.Sort(kDownloadsOffset, kTopFilesEntries);
       SumDownloads();
-      status_.Check(scratch_.Seek(0));
       report_.WriteLine("TOP 15 DOWNLOAD FILES", &status_);
       report_.WriteEmptyLine(&status_);
       ListEntries();
@@ -56,29 +55,24 @@ class TopFilesReport {
  private:
   // The total is the same whatever the order, so the partly sorted file gives it too.
   void SumDownloads() {
-    for (const RecordBytes& record : scratch_.Contents()) {
-      totalDownloads_ = AddCounts(totalDownloads_, RecordCounter(record, kDownloadsOffset));
-    }
+    for (int32_t downloads : scratch_.Keys()) totalDownloads_ = AddCounts(totalDownloads_, downloads);
   }
 
   // A zero count is not listed and ends the list.
   void ListEntries() {
-    int entry = 0;
-    for (;;) {
-      RecordBytes record{};
-      bool read = status_.Check(scratch_.Read(&record));
-      entry++;
-      int32_t downloads = RecordCounter(record, kDownloadsOffset);
-      if (read && downloads > 0) {
-        FileTally tally = DecodeFileTally(record);
+    for (int32_t place = 0; place < scratch_.size(); ++place) {
+      int entry = place + 1;
+      int32_t downloads = scratch_.KeyAt(place);
+      if (downloads > 0) {
+        FileTally tally = DecodeFileTally(scratch_.RecordAt(place));
         report_.WriteLine(TopFilesEntryLine(entry, tally.fileName, downloads).view(), &status_);
       }
-      if (entry == kTopFilesEntries || !status_.ok() || scratch_.AtEnd() || downloads == 0) break;
+      if (entry == kTopFilesEntries || !status_.ok() || downloads == 0) break;
     }
   }
 
   PhaseStatus status_;
-  RecordFile scratch_;
+  SortedScratch<FileKey> scratch_;
   ReportFile report_;
   int32_t differentFiles_ = 0;
   int32_t totalDownloads_ = 0;
@@ -114,5 +108,6 @@ void CreateFileStatistics() {
   } catch (const std::bad_alloc&) {
     FatalError(kFailure);
   }
+  AnalysisState.fileTallies.Clear();
   if (!PublishReports()) FatalError(kFailure);
 }

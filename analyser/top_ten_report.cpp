@@ -3,19 +3,20 @@
 // the report; the scratch file is deleted after a successful report.
 #include "analyser/top_ten_report.h"
 
+#include <algorithm>
 #include <new>
 
 #include "analyser/caller_log.h"
 #include "analyser/debug_trace.h"
 #include "analyser/driver.h"
 #include "analyser/exchange_sort.h"
+#include "analyser/sorted_scratch.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "console/console.h"
 #include "platform/board_files.h"
 #include "platform/file_names.h"
 #include "platform/phase_status.h"
-#include "platform/record_file.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -98,7 +99,7 @@ ShortString<255> TracedRecord(const UserTally& tally) {
 // of the report.
 class SortTrace : public ExchangeSortObserver {
  public:
-  explicit SortTrace(PhaseStatus* status) : status_(status) {}
+  SortTrace(PhaseStatus* status, const UserTallyTable* users) : status_(status), users_(users) {}
 
   // Creates DEBUG, emptying an earlier one; until then the trace writes nothing.
   void Create() {
@@ -108,8 +109,8 @@ class SortTrace : public ExchangeSortObserver {
   void WriteLine(std::string_view text = {}) {
     if (active_) status_->Check(file_.WriteLine(text));
   }
-  void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes& b) override {
-    WriteLine(TraceComparisonLine(i, DecodeUserTally(a), j, DecodeUserTally(b)).view());
+  void Comparing(int32_t i, int32_t a, int32_t j, int32_t b) override {
+    WriteLine(TraceComparisonLine(i, DecodeUserTally(users_->Record(a)), j, DecodeUserTally(users_->Record(b))).view());
   }
   void Exchanged() override { WriteLine("*** Users swapped ***"); }
   void Close() {
@@ -119,29 +120,31 @@ class SortTrace : public ExchangeSortObserver {
 
  private:
   PhaseStatus* status_;
+  const UserTallyTable* users_;
   TextWriter file_;
   bool active_ = false;
 };
 
 class TopTenReport {
  public:
-  explicit TopTenReport(const ModeTexts& mode) : mode_(mode), trace_(&status_) {}
+  explicit TopTenReport(const ModeTexts& mode)
+      : mode_(mode),
+        scratch_(&AnalysisState.userTallies, std::move(AnalysisState.held.*mode_.scratch)),
+        trace_(&status_, &AnalysisState.userTallies) {}
 
   void Run() {
     WriteLine(mode_.progressLine);
-    status_.Check(scratch_.Open(std::move(AnalysisState.held.*mode_.scratch)));
+    status_.Check(scratch_.is_open());
     report_.Create(mode_.reportName, mode_.reportNewName, &status_);
     if (debugTrace) trace_.Create();
     report_.WriteLine(mode_.titleLine, &status_);
-    int32_t count = 0;
-    status_.Check(scratch_.Size(&count));
+    int32_t count = scratch_.size();
     if (status_.ok()) CountOtherReportsCalls();
     // A successful report reads only the first ten places; the trace shows
     // every comparison, so a traced build sorts the whole file.
-    if (status_.ok() && count >= 2) {
-      ExchangeSortPlaces(scratch_.Records(), mode_.keyOffset, debugTrace ? count : TopTenTable::kCapacity,
-                         debugTrace ? &trace_ : nullptr);
-    }
+    bool sorting = status_.ok() && count >= 2;
+    scratch_.Sort(mode_.keyOffset, !sorting ? 0 : debugTrace ? count : TopTenTable::kCapacity,
+                  sorting && debugTrace ? &trace_ : nullptr);
     trace_.WriteLine();
     ChooseEntries();
     if (table_.count == 0) {
@@ -170,11 +173,12 @@ class TopTenReport {
   // record for record.
   void CountOtherReportsCalls() {
     if (&mode_ != &kUploadTexts || AnalysisState.callerLogName.empty()) return;
-    std::span<const RecordBytes> records = scratch_.Contents();
+    const UserTallyTable& users = AnalysisState.userTallies;
+    SortedPlaces other = ExchangeSortPlaces(users.Counters(mode_.secondCountOffset), TopTenTable::kCapacity);
     std::vector<ShortString<kUserNameMax>> names;
-    for (int32_t r : ExchangeSortedFirstPlaces(records, mode_.secondCountOffset, TopTenTable::kCapacity)) {
-      const RecordBytes& record = records[static_cast<size_t>(r)];
-      if (RecordCounter(record, mode_.secondCountOffset) > 0) names.push_back(DecodeUserTally(record).userName);
+    for (int32_t place = 0; place < std::min(other.size(), TopTenTable::kCapacity); ++place) {
+      size_t at = static_cast<size_t>(place);
+      if (other.keys[at] > 0) names.push_back(DecodeUserTally(users.Record(other.records[at])).userName);
     }
     CountCallsAlsoOf(names);
   }
@@ -185,14 +189,11 @@ class TopTenReport {
   // of them stand in those places, and any place after holds a key no larger
   // than place ten's.
   void ChooseEntries() {
-    status_.Check(scratch_.Seek(0));
     table_.count = 0;
-    while (table_.count < TopTenTable::kCapacity && !scratch_.AtEnd() && status_.ok()) {
-      RecordBytes record{};
-      status_.Check(scratch_.Read(&record));
-      if (!status_.ok() || RecordCounter(record, mode_.keyOffset) <= 0) continue;
+    for (int32_t place = 0; table_.count < TopTenTable::kCapacity && place < scratch_.size() && status_.ok(); ++place) {
+      if (scratch_.KeyAt(place) <= 0) continue;
       table_.count++;
-      table_.Entry(table_.count) = DecodeUserTally(record);
+      table_.Entry(table_.count) = DecodeUserTally(scratch_.RecordAt(place));
       trace_.WriteLine(TraceChoiceLine(table_.Entry(table_.count)).view());
     }
   }
@@ -230,7 +231,7 @@ class TopTenReport {
 
   const ModeTexts& mode_;
   PhaseStatus status_;
-  RecordFile scratch_;
+  SortedScratch<UserKey> scratch_;
   ReportFile report_;
   SortTrace trace_;
   TopTenTable table_;
@@ -244,6 +245,7 @@ void CreateTopTenReport(TopTenMode mode) {
   try {
     TopTenReport report(texts);
     report.Run();
+    if (mode == kDownloadMode) AnalysisState.userTallies.Clear();  // the last report of the users
   } catch (const std::bad_alloc&) {
     FatalError(ShortString<255>::Cut(texts.fatalMessage));
   }

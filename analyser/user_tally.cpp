@@ -38,7 +38,7 @@ void RemoveLeftoverReports() {
 
 // Both scratch files get the records as far as the log was read, also after
 // a failure, as upserting into each file line by line would have left them;
-// the run keeps their handles for the reports.
+// the run keeps their handles, and the tally, for the reports.
 void WriteUserScratchFiles(const UserTallyTable& users, DosFile* uploads, DosFile* downloads,
                            PhaseStatus* status) {
   std::array<DosFile*, 2> made;
@@ -63,9 +63,10 @@ void CountTransfers(const ShortString<255>& transferLogName) {
   status.Check(uploads.Create(kUploadScratchName));
   status.Check(downloads.Create(kDownloadScratchName));
 
-  UserTallyTable users;
+  UserTallyTable& users = AnalysisState.userTallies;
   FileTallyTable& files = AnalysisState.fileTallies;
-  files.Clear();  // the files are counted from this reading alone
+  users.Clear();  // both tallies are counted from this reading alone
+  files.Clear();
   TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
   TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
   if (status.ok()) {

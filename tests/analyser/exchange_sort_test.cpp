@@ -1,5 +1,6 @@
-// The exchange sort: its order with ties, and its places after the first
-// passes against the plain model of the sort the reports make.
+// The exchange sort: its order with ties, its places after the first passes
+// against the plain model of the sort the reports make, the traced sort
+// against the untraced one, and the range of places a sort moved.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,102 +8,106 @@
 #include <vector>
 
 #include "analyser/exchange_sort.h"
-#include "analyser/tally_records.h"
 #include "tests/support/reference_model.h"
 
 namespace {
 
-RecordBytes Record(const std::string& name, int32_t downloads) {
-  UserTally t;
-  t.userName = ShortString<25>::Cut(name);
-  t.downloads = downloads;
-  return EncodeUserTally(t);
-}
-
-std::string Names(const std::vector<RecordBytes>& records) {
-  std::string names;
-  for (const RecordBytes& r : records) names += DecodeUserTally(r).userName.str();
-  return names;
-}
-
-// The record names in the order the plain model of the sort leaves them
-// after its first passes.
-std::vector<std::string> ModelOrder(const std::vector<RecordBytes>& records, size_t passes) {
-  std::vector<reference_model::Tally> tallies;
-  for (const RecordBytes& r : records) {
-    tallies.push_back({DecodeUserTally(r).userName.str(), 0, RecordCounter(r, kDownloadsOffset), 0});
-  }
-  reference_model::ExchangeSort(&tallies, [](const reference_model::Tally& t) { return t.downloads; }, passes);
-  std::vector<std::string> names;
-  for (const reference_model::Tally& t : tallies) names.push_back(t.key);
-  return names;
+// The records' names, one letter or number each, in the sorted order.
+std::string Names(const SortedPlaces& sorted, const std::vector<std::string>& names) {
+  std::string text;
+  for (int32_t r : sorted.records) text += names[static_cast<size_t>(r)];
+  return text;
 }
 
 TEST(ExchangeSort, TiesFollowTheExchangeScheme) {
-  struct Case { std::vector<RecordBytes> in; std::string out; } cases[] = {
-      {{Record("A", 1), Record("B", 1), Record("C", 2)}, "CBA"},
-      {{Record("A", 1), Record("B", 2), Record("C", 1)}, "BAC"},
-      {{Record("A", -5), Record("B", 0), Record("C", 2147483647)}, "CBA"},  // signed comparison
-      {{Record("A", 3)}, "A"},
+  struct Case {
+    std::vector<int32_t> keys;
+    std::string out;
+  } cases[] = {
+      {{1, 1, 2}, "CBA"},
+      {{1, 2, 1}, "BAC"},
+      {{-5, 0, 2147483647}, "CBA"},  // signed comparison
+      {{3}, "A"},
       {{}, ""},
   };
-  for (Case& c : cases) {
-    ExchangeSortPlaces(c.in, kDownloadsOffset, static_cast<int32_t>(c.in.size()));
-    EXPECT_EQ(Names(c.in), c.out);
+  for (const Case& c : cases) {
+    SortedPlaces sorted = ExchangeSortPlaces(c.keys, static_cast<int32_t>(c.keys.size()));
+    EXPECT_EQ(Names(sorted, {"A", "B", "C"}), c.out);
   }
 }
 
 class CountingObserver : public ExchangeSortObserver {
  public:
-  void Comparing(int32_t i, const RecordBytes& a, int32_t j, const RecordBytes&) override {
-    log += std::to_string(i) + std::to_string(j) + DecodeUserTally(a).userName.str() + " ";
+  void Comparing(int32_t i, int32_t a, int32_t j, int32_t) override {
+    log += std::to_string(i) + std::to_string(j) + static_cast<char>('A' + a) + " ";
   }
   void Exchanged() override { log += "x "; }
   std::string log;
 };
 
-// The first passes fix the first places of the full sort, and the sort on
-// the keys alone names the same records for them.
-TEST(ExchangeSort, FirstPlacesMatchThePlainSort) {
+// The places of the plain model of the sort after its first passes.
+std::vector<int32_t> ModelPlaces(const std::vector<int32_t>& keys, size_t passes) {
+  std::vector<reference_model::Tally> tallies;
+  for (size_t r = 0; r < keys.size(); ++r) tallies.push_back({std::to_string(r), 0, keys[r], 0});
+  reference_model::ExchangeSort(&tallies, [](const reference_model::Tally& t) { return t.downloads; }, passes);
+  std::vector<int32_t> places;
+  for (const reference_model::Tally& t : tallies) places.push_back(std::stoi(t.key));
+  return places;
+}
+
+// The first passes fix the first places of the full sort, every place is
+// where the model puts it after as many passes (through the vector scan's
+// blocks of sixteen and four keys and its tail), and the traced sort leaves
+// the same order.
+TEST(ExchangeSort, PlacesMatchThePlainSort) {
   std::mt19937 random(1994);
   for (int round = 0; round < 400; ++round) {
-    int n = std::uniform_int_distribution<int>(0, 60)(random);
+    int n = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 300 : 60)(random);
     int distinctKeys = std::uniform_int_distribution<int>(1, 6)(random);  // many ties
-    std::vector<RecordBytes> records;
-    for (int k = 0; k < n; ++k) {
-      int32_t key = std::uniform_int_distribution<int32_t>(-1, distinctKeys)(random);
-      records.push_back(Record("U" + std::to_string(k), key));
-    }
-    std::vector<std::string> expected = ModelOrder(records, SIZE_MAX);
+    std::vector<int32_t> keys;
+    for (int k = 0; k < n; ++k) keys.push_back(std::uniform_int_distribution<int32_t>(-1, distinctKeys)(random));
+    std::vector<int32_t> full = ModelPlaces(keys, SIZE_MAX);
 
     int32_t places = std::uniform_int_distribution<int32_t>(0, 20)(random);
-    std::vector<int32_t> first = ExchangeSortedFirstPlaces(records, kDownloadsOffset, places);
-    ASSERT_EQ(first.size(), static_cast<size_t>(std::min(places, n)));
-    for (size_t p = 0; p < first.size(); ++p) {
-      ASSERT_EQ(DecodeUserTally(records[static_cast<size_t>(first[p])]).userName, expected[p])
-          << "round " << round << " place " << p;
+    SortedPlaces sorted = ExchangeSortPlaces(keys, places);
+    ASSERT_EQ(sorted.records, ModelPlaces(keys, static_cast<size_t>(places))) << "round " << round;
+    for (int32_t p = 0; p < std::min(places, n); ++p) {
+      ASSERT_EQ(sorted.records[static_cast<size_t>(p)], full[static_cast<size_t>(p)]) << "round " << round;
     }
-    // The sort over the keys alone leaves the whole file as the sort of the
-    // records themselves (the traced one) leaves it, and as the model does,
-    // the places it has not fixed yet included.
-    std::vector<std::string> partly = ModelOrder(records, static_cast<size_t>(places));
-    std::vector<RecordBytes> traced = records;
+    for (size_t p = 0; p < keys.size(); ++p) {
+      ASSERT_EQ(sorted.keys[p], keys[static_cast<size_t>(sorted.records[p])]) << "round " << round;
+    }
     CountingObserver observer;
-    ExchangeSortPlaces(traced, kDownloadsOffset, places, &observer);
-    ExchangeSortPlaces(records, kDownloadsOffset, places);
-    ASSERT_EQ(records, traced) << "round " << round;
-    for (size_t p = 0; p < records.size(); ++p) {
-      ASSERT_EQ(DecodeUserTally(records[p]).userName, partly[p]) << "round " << round << " place " << p;
-    }
+    EXPECT_EQ(ExchangeSortPlaces(keys, places, &observer).records, sorted.records) << "round " << round;
   }
 }
 
 TEST(ExchangeSort, ObserverSeesEveryComparisonWithTheCurrentA) {
-  std::vector<RecordBytes> records = {Record("A", 1), Record("B", 2), Record("C", 3)};
   CountingObserver observer;
-  ExchangeSortPlaces(records, kDownloadsOffset, 3, &observer);
+  SortedPlaces sorted = ExchangeSortPlaces({1, 2, 3}, 3, &observer);
   EXPECT_EQ(observer.log, "01A x 02B x 12A x ");
-  EXPECT_EQ(Names(records), "CBA");
+  EXPECT_EQ(Names(sorted, {"A", "B", "C"}), "CBA");
+}
+
+// What a failed report writes back: the places from the first to the last
+// whose record moved.
+TEST(ExchangeSort, MovedRangeSpansThePlacesThatChanged) {
+  struct Case {
+    std::vector<int32_t> keys;
+    int32_t places;
+    int32_t from, to;
+  } cases[] = {
+      {{3, 2, 1}, 3, 0, 0},           // already in order
+      {{}, 10, 0, 0},                 // nothing to sort
+      {{1, 5, 2, 2, 0}, 1, 0, 2},     // the first pass exchanges places 0 and 1
+      {{9, 1, 5, 0, 0}, 10, 1, 3},    // 9 stays, 1 and 5 change places
+      {{9, 1, 5, 0, 0}, 0, 0, 0},     // no passes
+  };
+  for (const Case& c : cases) {
+    SortedPlaces::Range moved = ExchangeSortPlaces(c.keys, c.places).Moved();
+    EXPECT_EQ(moved.from, c.from);
+    EXPECT_EQ(moved.to, c.to);
+  }
 }
 
 }  // namespace

@@ -66,18 +66,16 @@ const char* const kPhaseMessages[] = {"Could not create temporary files !", "Cou
                                       "Could not create file statistics !"};
 const std::string kProgress[] = {kSorting, kUploadStats, kDownloadStats, kFileStats, ""};
 
-// Each report begins by reading its scratch file through the handle the
-// tally left: the second seek on that file (the first wrote it back).
+// Each report begins by creating its new report; the file statistics
+// begin with their scratch file.
 std::vector<Phase> PhasesOf(const std::vector<Call>& calls) {
   std::vector<Phase> phases;
-  std::map<std::string, int> seeks;
   Phase phase = kUserPass;
   for (const Call& call : calls) {
-    bool secondSeek = call.kind == "seek" && ++seeks[call.path] == 2;
-    if (secondSeek && call.path == "KW_UP.TMP") phase = kUploadReport;
-    if (secondSeek && call.path == "KW_DN.TMP") phase = kDownloadReport;
+    if (call.kind == "create" && call.path == "KW_UP10.NEW") phase = kUploadReport;
+    if (call.kind == "create" && call.path == "KW_DN10.NEW") phase = kDownloadReport;
     if (call.kind == "create" && call.path == "KW_STAT.TMP") phase = kFilePass;
-    if (secondSeek && call.path == "KW_STAT.TMP") phase = kFilesReport;
+    if (call.kind == "create" && call.path == "KW_DNFIL.NEW") phase = kFilesReport;
     phases.push_back(phase);
   }
   return phases;
@@ -155,7 +153,6 @@ class FaultSweep : public ::testing::Test {
     auto touches = [&](const std::string& path, std::initializer_list<const char*> kinds) {
       return fault.path == path && std::find(kinds.begin(), kinds.end(), fault.kind) != kinds.end();
     };
-    auto readsIn = [&](const std::string& path) { return touches(path, {"seek", "size", "read"}); };
     const Keys uploads = UserTallies(true);
     const Keys downloads = UserTallies(false);
     // Renaming the new reports into place is the last step: one that fails
@@ -173,13 +170,13 @@ class FaultSweep : public ::testing::Test {
         EXPECT_EQ(PathExists(dir.File("KW_DN.TMP")), created("KW_DN.TMP"));
         break;
       case kUploadReport: {
-        bool unsorted = readsIn("KW_UP.TMP") || touches("KW_UP10.NEW", {"create"});
+        bool unsorted = touches("KW_UP10.NEW", {"create"});
         ExpectScratch(dir, "KW_UP.TMP", unsorted ? uploads : ExchangeSorted(uploads, 10));
         ExpectScratch(dir, "KW_DN.TMP", downloads);
         break;
       }
       case kDownloadReport: {
-        bool unsorted = readsIn("KW_DN.TMP") || touches("KW_DN10.NEW", {"create"});
+        bool unsorted = touches("KW_DN10.NEW", {"create"});
         EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
         ExpectScratch(dir, "KW_DN.TMP", unsorted ? downloads : ExchangeSorted(downloads, 10));
         break;
@@ -192,8 +189,8 @@ class FaultSweep : public ::testing::Test {
         if (afterTheReport) {
           EXPECT_FALSE(PathExists(dir.File("KW_STAT.TMP")));
         } else {
-          bool unsorted = readsIn("KW_STAT.TMP");
-          EXPECT_EQ(FileScratchKeys(dir), Listing(unsorted ? FileTallies() : ExchangeSorted(FileTallies(), 15)));
+          // The sort runs also when the report could not be made.
+          EXPECT_EQ(FileScratchKeys(dir), Listing(ExchangeSorted(FileTallies(), 15)));
         }
         break;
       }
@@ -216,8 +213,7 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
   std::string kind;
   long count;
   while (in >> kind >> count) counts[kind] = count;
-  for (const char* made : {"open", "create", "read", "write", "seek", "size", "close", "delete", "sync", "rename",
-                           "lock"}) {
+  for (const char* made : {"open", "create", "read", "write", "seek", "close", "delete", "sync", "rename", "lock"}) {
     EXPECT_GT(counts[made], 0) << made;
     EXPECT_EQ(counts[made], std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.kind == made; }));
   }
