@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -232,17 +233,24 @@ bool TallyTable<Key>::Grow() {
 }
 
 // Each buffer of records goes to every file; a file whose write failed
-// gets no more, the others go on to the end.
+// gets no more, the others go on to the end. The writes are of a megabyte:
+// the system then keeps the file in larger pieces of memory, which cost it
+// less to fill and, when the file is deleted, to give back
+// (bench/scratch_perftest).
 template <typename Key>
 bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
+#if defined(KW_SMALL_WRITES)  // the perftest with the writes of 32 KiB they were
   constexpr size_t kRecordsPerWrite = 512;
+#else
+  constexpr size_t kRecordsPerWrite = 16384;
+#endif
   std::vector<bool> failed(files.size());
   for (size_t f = 0; f < files.size(); ++f) failed[f] = used_ != 0 && !files[f]->Seek(0);
-  std::array<RecordBytes, kRecordsPerWrite> buffer;
+  std::unique_ptr<RecordBytes[]> buffer(new RecordBytes[std::min(used_, kRecordsPerWrite)]);
   size_t held = 0;
   auto writeHeld = [&] {
     for (size_t f = 0; f < files.size(); ++f) {
-      if (!failed[f]) failed[f] = !files[f]->Write(buffer.data(), held * sizeof(RecordBytes));
+      if (!failed[f]) failed[f] = !files[f]->Write(buffer.get(), held * sizeof(RecordBytes));
     }
     held = 0;
   };

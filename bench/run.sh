@@ -74,6 +74,7 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
 perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages sort_perftest sort_perftest_portable
+  scratch_perftest scratch_perftest_small_writes
   name_bytes_perftest)
 cmake --build "$build" --target KW_TALLY make_logs "${perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$source_dir/$build/bin/KW_TALLY"
@@ -342,7 +343,7 @@ for perftest in "${perftests[@]}"; do
   echo
   echo "$perftest:"
   echo
-  "$source_dir/$build/bin/$perftest"
+  KW_BENCH_DIR="$boards" "$source_dir/$build/bin/$perftest"
 done
 
 # Reading a log: in 64 KiB reads, as the line reader reads, against 1 MiB
