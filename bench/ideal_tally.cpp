@@ -15,8 +15,8 @@
 // prefetched, so that the waits for memory overlap (on the users-100k board
 // 3 % faster than sixteen, 15 % faster than eight). The ranking is
 // KW_TALLY's exchange sort over compact arrays in the order of first
-// appearance, for the places listed only; the caller log is scanned once for the users of both top-ten
-// reports. Counters are 32-bit and do not stop at 2^31 - 1 as KW_TALLY's
+// appearance, for the places listed only; the caller log is scanned once
+// for the users of both top-ten reports. Counters are 32-bit and do not stop at 2^31 - 1 as KW_TALLY's
 // do: no bench board comes near.
 //
 //   ideal_tally [--into=DIR] [--populate] [--times]

@@ -4,7 +4,9 @@
 // a search of its own. A Ctrl-Z ends the text. Every CR and every LF ends a
 // line, so the LF of a CR LF ends an empty line of its own: both logs count
 // nothing on an empty line, and the first line, the only one whose content
-// counts whatever it holds, is always a true one. A line longer than 255
+// counts whatever it holds, is always a true one. (Taking a CR LF as one
+// end measured slower: the next line's start then waits on two loads. So
+// did writing a page's ends out first and taking its lines after.) A line longer than 255
 // characters is given whole: nothing either log counts stands beyond its
 // 55th character, so the cut the board's tools make there changes nothing.
 #ifndef KW_BENCH_IDEAL_LINE_ENDS_H_
