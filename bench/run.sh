@@ -3,6 +3,9 @@
 # a scratch folder outside the source tree (made only when missing), and
 # rounds over all boards, each round timing side by side on each board
 #   - KW_TALLY;
+#   - the one-pass ideal tally (bench/ideal_tally.cpp), the least work that
+#     gives the same three reports, checked once per board to write them
+#     byte for byte as KW_TALLY does (bench/ideal_agree.sh);
 #   - the reading floor: wc -l and cat > /dev/null over the bytes KW_TALLY
 #     reads, each log once, as it reads each once;
 #   - bench/pipeline.sh, the same top lists with awk, sort and head
@@ -10,8 +13,9 @@
 # The tables give the median, min and max of the rounds. Each command's peak
 # memory comes from /usr/bin/time -v (a pipeline's: its largest process).
 # Prints the boards
-# table (speed against the floor and the pipeline) and the scaling table
-# (time against lines and against different users and files), then how the
+# table (speed against the floor and the pipeline), the scaling table
+# (time against lines and against different users and files) and the ideal
+# table (KW_TALLY against the one-pass ideal), then how the
 # figures stand against the targets, then the perftests beside the hot paths
 # (ns per line of each path, with and without its trick) and the cost of
 # reading a log in 64 KiB reads against larger ones.
@@ -74,10 +78,10 @@ fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
 perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages sort_perftest sort_perftest_portable
-  scratch_perftest scratch_perftest_small_writes
-  name_bytes_perftest)
-cmake --build "$build" --target KW_TALLY make_logs "${perftests[@]}" -j "$(nproc)" >/dev/null
+  scratch_perftest scratch_perftest_small_writes name_bytes_perftest)
+cmake --build "$build" --target KW_TALLY make_logs ideal_tally "${perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$source_dir/$build/bin/KW_TALLY"
+ideal="$source_dir/$build/bin/ideal_tally"
 make_logs="$source_dir/$build/bin/make_logs"
 pipeline="$source_dir/bench/pipeline.sh"
 before="${KW_BENCH_BEFORE:-}"
@@ -87,6 +91,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 results="$work/results"
 : >"$results"
+mkdir "$work/ideal-reports"  # the ideal's reports, kept apart from KW_TALLY's
 
 # ---- boards ---------------------------------------------------------------
 
@@ -166,6 +171,7 @@ run_round() {  # name kind round
       fi
     fi
   fi
+  measure "$name" ideal "$ideal" --into="$work/ideal-reports"
   measure "$name" wc wc -l "${both_logs[@]}"
   measure "$name" cat cat "${both_logs[@]}"
   if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
@@ -248,6 +254,41 @@ scaling_table() {
   done
 }
 
+# The times of one tool on one set, in the order of the rounds.
+round_times() {  # set tool
+  "$AWK" -v set="$1" -v tool="$2" '$1 == set && $2 == tool { print $3 }' "$results"
+}
+
+# "median min max" of KW_TALLY's time over the ideal's, each round's pair
+# run side by side, so that a slow spell of the machine slows both.
+ideal_ratio() {  # set
+  paste <(round_times "$1" KW_TALLY) <(round_times "$1" ideal) | "$AWK" '{ print $1 / $2 }' | sort -n |
+    "$AWK" '{ r[NR] = $1 } END { if (NR == 0) exit; m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+                                 printf "%.4f %.4f %.4f\n", m, r[1], r[NR] }'
+}
+
+# KW_TALLY against the one-pass ideal on every board.
+ideal_table() {
+  echo
+  echo "The one-pass ideal: KW_TALLY against the least work that gives its reports (median of the runs, min-max)"
+  echo
+  echo "| board | ideal s | ideal ns per transfer line | ideal x cat | KW_TALLY s | KW_TALLY / ideal | reports | peak RSS ideal |"
+  echo "|---|---|---|---|---|---|---|---|"
+  local set_line name lines users files reps kind i imin imax irss c k kmin kmax r rmin rmax
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
+    grep -q "^$name " "$results" || continue
+    read -r i imin imax irss <<<"$(stats "$name" ideal)"
+    read -r c _ _ _ <<<"$(stats "$name" cat)"
+    read -r k kmin kmax _ <<<"$(stats "$name" KW_TALLY)"
+    read -r r rmin rmax <<<"$(ideal_ratio "$name")"
+    echo "$name $i $imin $imax $c $k $kmin $kmax $r $rmin $rmax $lines $("$AWK" -v n="$name" '$1 == n { print $2 }' "$work/ideal_same")" |
+      "$AWK" -v rss="$(mib "$irss")" '{
+        printf "| %s | %.3f (%.3f-%.3f) | %.0f | %.1f | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %s | %s |\n",
+          $1, $2, $3, $4, $2 * 1e9 / $12, $2 / $5, $6, $7, $8, $9, $10, $11, $13, rss }'
+  done
+}
+
 # The earlier build against this one, when one was given.
 before_table() {
   [ -n "$before" ] || return 0
@@ -278,16 +319,18 @@ targets() {
     read -r p _ _ _ <<<"$(stats "$set" pipeline)"
     echo "$set $k $p" | "$AWK" '{ r = $3 / $2; printf "  %-5s KW_TALLY %.1fx faster than the pipeline (at least 12x): %s\n", $1, r, (r >= 12 ? "met" : "MISSED") }'
   done
-  # The one-pass ideal tally ran at 5-8x cat of its bytes and 39-78 ns per
-  # transfer line; within twice its time is at most 16x cat and 160 ns.
-  local set_line name lines users files reps kind
+  # Within twice the time of the one-pass ideal, timed beside it in every
+  # round (the median of the rounds' ratios); x cat and ns per line are
+  # shown for information.
+  local set_line name lines users files reps kind r
   for set_line in "${sets[@]}"; do
     read -r name lines users files reps kind <<<"$set_line"
     grep -q "^$name " "$results" || continue
     read -r k _ _ _ <<<"$(stats "$name" KW_TALLY)"
     read -r c _ _ _ <<<"$(stats "$name" cat)"
-    echo "$name $k $c $lines" | "$AWK" '{ rc = $2 / $3; ns = $2 * 1e9 / $4
-      printf "  %-10s KW_TALLY at %.1fx cat (at most 16x): %s; %.0f ns per transfer line (at most 160): %s\n", $1, rc, (rc <= 16 ? "met" : "MISSED"), ns, (ns <= 160 ? "met" : "MISSED") }'
+    read -r r _ _ <<<"$(ideal_ratio "$name")"
+    echo "$name $k $c $lines $r" | "$AWK" '{ rc = $2 / $3; ns = $2 * 1e9 / $4
+      printf "  %-10s KW_TALLY at %.2fx the one-pass ideal (at most 2x): %s; %.1fx cat, %.0f ns per transfer line\n", $1, $5, ($5 <= 2 ? "met" : "MISSED"), rc, ns }'
   done
   if grep -q "^lines-16x " "$results"; then
     local t1 t16
@@ -326,12 +369,20 @@ fi
 
 make_boards
 echo "checking the pipeline against KW_TALLY on the 10MB board: $(bench/agree.sh "$tally" "$boards/10MB" || true)"
+: >"$work/ideal_same"
+for set_line in "${sets[@]}"; do
+  read -r name lines users files reps kind <<<"$set_line"
+  agreement="$(bench/ideal_agree.sh "$tally" "$ideal" "$boards/$name" || true)"
+  echo "checking the ideal's reports against KW_TALLY's on the $name board: $agreement"
+  echo "$name ${agreement%%:*}" >>"$work/ideal_same"
+done
 run_rounds
 
 echo
 echo "$(nproc) cores, $(uname -sm); KW_TALLY uses one core, the pipeline one per stage; boards in $boards"
 boards_table
 scaling_table
+ideal_table
 before_table
 targets
 

@@ -1,0 +1,106 @@
+// The lines of a mapped log, found 64 bytes at a time with AVX2: each block
+// gives one bit per byte that ends a line (CR or LF), and the lines are
+// taken from the bits, so a line costs a count of trailing zeros instead of
+// a search of its own. A Ctrl-Z ends the text. Every CR and every LF ends a
+// line, so the LF of a CR LF ends an empty line of its own: both logs count
+// nothing on an empty line, and the first line, the only one whose content
+// counts whatever it holds, is always a true one. (Taking a CR LF as one
+// end measured slower: the next line's start then waits on two loads. So
+// did writing a page's ends out first and taking its lines after.) A line longer than 255
+// characters is given whole: nothing either log counts stands beyond its
+// 55th character, so the cut the board's tools make there changes nothing.
+#ifndef KW_BENCH_IDEAL_LINE_ENDS_H_
+#define KW_BENCH_IDEAL_LINE_ENDS_H_
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace line_ends_internal {
+
+inline uint64_t Marks(const uint8_t* block, __m256i a, __m256i b) {
+  __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  uint32_t low = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(first, a), _mm256_cmpeq_epi8(first, b))));
+  uint32_t high = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(second, a), _mm256_cmpeq_epi8(second, b))));
+  return (uint64_t{high} << 32) | low;
+}
+
+inline uint64_t Marks(const uint8_t* block, __m256i a) {
+  __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, a)));
+  uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, a)));
+  return (uint64_t{high} << 32) | low;
+}
+
+}  // namespace line_ends_internal
+
+// Calls line(start, length) for every line of text[0, size), in order.
+// The text must be readable (and zero) for 64 bytes past size.
+template <typename Line>
+void ForEachLine(const uint8_t* text, size_t size, Line&& line) {
+  using line_ends_internal::Marks;
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i ctrlZ = _mm256_set1_epi8(26);
+  size_t start = 0;
+  for (size_t block = 0; block < size; block += 64) {
+    uint64_t ends = Marks(text + block, cr, lf);
+    uint64_t stops = Marks(text + block, ctrlZ);
+    if (stops != 0) {
+      // The text ends at the first Ctrl-Z (past size stand only zeros).
+      size_t stop = block + static_cast<size_t>(std::countr_zero(stops));
+      if (stop < size) size = stop;
+      ends &= (uint64_t{1} << std::countr_zero(stops)) - 1;
+    }
+    while (ends != 0) {
+      size_t end = block + static_cast<size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      line(text + start, end - start);
+      start = end + 1;
+    }
+  }
+  if (start < size) line(text + start, size - start);
+}
+
+// Upper-casing 32 or 16 bytes by the code page's rule: a-z, and æ ø å
+// (145 155 134) to Æ Ø Å (146 157 143); nothing else changes. Adding
+// 128 - 'a' takes a-z to the 26 smallest signed bytes.
+inline __m256i UpperCase32(__m256i bytes) {
+  __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
+  __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)), shifted);
+  bytes = _mm256_sub_epi8(bytes, _mm256_and_si256(lower, _mm256_set1_epi8(32)));
+  __m256i nordic = _mm256_or_si256(
+      _mm256_or_si256(
+          _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(145))), _mm256_set1_epi8(1)),
+          _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(155))), _mm256_set1_epi8(2))),
+      _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(134))), _mm256_set1_epi8(9)));
+  return _mm256_add_epi8(bytes, nordic);
+}
+
+inline __m128i UpperCase16(__m128i bytes) {
+  __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+  __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  bytes = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(32)));
+  __m128i nordic = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(145))), _mm_set1_epi8(1)),
+                   _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(155))), _mm_set1_epi8(2))),
+      _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(134))), _mm_set1_epi8(9)));
+  return _mm_add_epi8(bytes, nordic);
+}
+
+// The same for one byte.
+inline uint8_t UpperCaseByte(uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 32);
+  if (byte == 145) return 146;
+  if (byte == 155) return 157;
+  if (byte == 134) return 143;
+  return byte;
+}
+
+#endif  // KW_BENCH_IDEAL_LINE_ENDS_H_
