@@ -7,9 +7,11 @@
 #ifndef KW_ANALYSER_SORTED_SCRATCH_H_
 #define KW_ANALYSER_SORTED_SCRATCH_H_
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "analyser/exchange_sort.h"
 #include "analyser/tally_table.h"

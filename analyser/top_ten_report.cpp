@@ -143,8 +143,8 @@ class TopTenReport {
     // A successful report reads only the first ten places; the trace shows
     // every comparison, so a traced build sorts the whole file.
     bool sorting = status_.ok() && count >= 2;
-    scratch_.Sort(mode_.keyOffset, !sorting ? 0 : debugTrace ? count : TopTenTable::kCapacity,
-                  sorting && debugTrace ? &trace_ : nullptr);
+    int32_t places = !sorting ? 0 : debugTrace ? count : TopTenTable::kCapacity;
+    scratch_.Sort(mode_.keyOffset, places, debugTrace && sorting ? &trace_ : nullptr);
     trace_.WriteLine();
     ChooseEntries();
     if (table_.count == 0) {
