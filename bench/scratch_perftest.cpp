@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "analyser/tally_records.h"
 #include "analyser/tally_table.h"
-#include "analyser/transfer_line.h"
 #include "bench/perftest.h"
+#include "bench/tally_lines.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
-#include "platform/text_file.h"
 
 namespace {
 
@@ -27,11 +25,6 @@ constexpr const char* kWrites = "32 KiB";
 #else
 constexpr const char* kWrites = "1 MiB";
 #endif
-
-void CountLine(const TransferFields& fields, uint64_t hash, UserTallyTable* table) {
-  RecordBytes* record = table->Upsert(fields, hash);
-  if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
-}
 
 }  // namespace
 
@@ -42,21 +35,8 @@ int main() {
   if (std::system(made.c_str()) != 0) return 1;
   std::printf("| users | writes | ns per record |\n|---|---|---|\n");
   for (int users : {100000, 1000000}) {
-    std::string text(TextReader::kViewPaddingBefore, '\0');
-    std::vector<std::pair<size_t, size_t>> lines;
-    for (int i = 0; i < users; ++i) {
-      std::string line = perftest::TransferLine(i, 1);
-      lines.emplace_back(text.size(), line.size());
-      text += line + "\r\n";
-    }
-    text.append(TextReader::kViewPaddingAfter, '\0');
     UserTallyTable table(1);
-    TallyBatch<UserKey, CountLine> batch(&table);
-    for (auto [at, size] : lines) {
-      TransferFields fields;
-      if (TakeFieldsOfReadLine(std::string_view(text.data() + at, size), &fields)) batch.Add(fields);
-    }
-    batch.Run();
+    perftest::FillTable(perftest::FieldsOfDifferentUsers(users), &table);
     bool ok = true;
     double seconds = perftest::BestSeconds(5, [&] {
       DosFile uploads, downloads;

@@ -25,6 +25,7 @@
 #include "analyser/tally_table.h"
 #include "analyser/transfer_line.h"
 #include "bench/perftest.h"
+#include "bench/tally_lines.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -37,34 +38,17 @@ constexpr const char* kPages = "small pages";
 constexpr const char* kPages = "huge pages";
 #endif
 
-void CountLine(const TransferFields& fields, uint64_t hash, UserTallyTable* table) {
-  RecordBytes* record = table->Upsert(fields, hash);
-  if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
-}
+using perftest::CountLine;
 
 // A table filled from empty with keys different users, each once, in ns
 // per key.
 void GrowingTables() {
   std::printf("\n| keys | pages | growing table |\n|---|---|---|\n");
   for (int keys : {100000, 1000000}) {
-    std::string text(TextReader::kViewPaddingBefore, '\0');
-    std::vector<std::pair<size_t, size_t>> lines;
-    for (int i = 0; i < keys; ++i) {
-      std::string line = perftest::TransferLine(i, 1);
-      lines.emplace_back(text.size(), line.size());
-      text += line + "\r\n";
-    }
-    text.append(TextReader::kViewPaddingAfter, '\0');
-    std::vector<TransferFields> fields;
-    for (auto [at, size] : lines) {
-      TransferFields line;
-      if (TakeFieldsOfReadLine(std::string_view(text.data() + at, size), &line)) fields.push_back(line);
-    }
+    std::vector<TransferFields> fields = perftest::FieldsOfDifferentUsers(keys);
     double fill = perftest::BestSeconds(3, [&] {
       UserTallyTable table(1);
-      TallyBatch<UserKey, CountLine> batch(&table);
-      for (const TransferFields& line : fields) batch.Add(line);
-      batch.Run();
+      perftest::FillTable(fields, &table);
       perftest::Keep(table.size());
     });
     std::printf("| %d | %s | %.1f |\n", keys, kPages, fill * 1e9 / keys);

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analyser/upper_case_sse2.h"  // UpperCase16, the same rule 16 bytes at a time
+
 namespace line_ends_internal {
 
 inline uint64_t Marks(const uint8_t* block, __m256i a, __m256i b) {
@@ -68,7 +70,7 @@ void ForEachLine(const uint8_t* text, size_t size, Line&& line) {
   if (start < size) line(text + start, size - start);
 }
 
-// Upper-casing 32 or 16 bytes by the code page's rule: a-z, and æ ø å
+// Upper-casing 32 bytes by the code page's rule (16: UpperCase16): a-z, and æ ø å
 // (145 155 134) to Æ Ø Å (146 157 143); nothing else changes. Adding
 // 128 - 'a' takes a-z to the 26 smallest signed bytes.
 inline __m256i UpperCase32(__m256i bytes) {
@@ -83,16 +85,6 @@ inline __m256i UpperCase32(__m256i bytes) {
   return _mm256_add_epi8(bytes, nordic);
 }
 
-inline __m128i UpperCase16(__m128i bytes) {
-  __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
-  __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  bytes = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(32)));
-  __m128i nordic = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(145))), _mm_set1_epi8(1)),
-                   _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(155))), _mm_set1_epi8(2))),
-      _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(134))), _mm_set1_epi8(9)));
-  return _mm_add_epi8(bytes, nordic);
-}
 
 // The same for one byte.
 inline uint8_t UpperCaseByte(uint8_t byte) {
