@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -116,8 +117,8 @@ class TallyTable {
   void ForEach(F&& f) const {
     for (size_t i = 0; i < used_; ++i) f(Written(slots_[order_[i]]));
   }
-  // Writes every record, in order, from each file's start. False when a
-  // write fails.
+  // Writes every record, in order, from the start of each file (at most 32
+  // of them). False when a write fails.
   [[nodiscard]] bool WriteTo(std::span<DosFile* const> files) const;
   // Forgets every record and gives the memory back; ok() again.
   void Clear();
@@ -236,7 +237,7 @@ bool TallyTable<Key>::Grow() {
 // gets no more, the others go on to the end. The writes are of a megabyte:
 // the system then keeps the file in larger pieces of memory, which cost it
 // less to fill and, when the file is deleted, to give back
-// (bench/scratch_perftest).
+// (bench/scratch_perftest). No memory for the buffer fails every file.
 template <typename Key>
 bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
 #if defined(KW_SMALL_WRITES)  // the perftest with the writes of 32 KiB they were
@@ -244,13 +245,17 @@ bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
 #else
   constexpr size_t kRecordsPerWrite = 16384;
 #endif
-  std::vector<bool> failed(files.size());
-  for (size_t f = 0; f < files.size(); ++f) failed[f] = used_ != 0 && !files[f]->Seek(0);
-  std::unique_ptr<RecordBytes[]> buffer(new RecordBytes[std::min(used_, kRecordsPerWrite)]);
+  if (used_ == 0) return true;
+  std::unique_ptr<RecordBytes[]> buffer(new (std::nothrow) RecordBytes[std::min(used_, kRecordsPerWrite)]);
+  if (buffer == nullptr) return false;
+  uint32_t failed = 0;  // a bit for each file whose write failed
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (!files[f]->Seek(0)) failed |= 1u << f;
+  }
   size_t held = 0;
   auto writeHeld = [&] {
     for (size_t f = 0; f < files.size(); ++f) {
-      if (!failed[f]) failed[f] = !files[f]->Write(buffer.get(), held * sizeof(RecordBytes));
+      if ((failed & (1u << f)) == 0 && !files[f]->Write(buffer.get(), held * sizeof(RecordBytes))) failed |= 1u << f;
     }
     held = 0;
   };
@@ -259,7 +264,7 @@ bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
     if (held == kRecordsPerWrite) writeHeld();
   });
   if (held > 0) writeHeld();
-  return std::find(failed.begin(), failed.end(), true) == failed.end();
+  return failed == 0;
 }
 
 template <typename Key>
