@@ -5,9 +5,13 @@
 // KW_TALLY makes them, and of 32 KiB (KW_SMALL_WRITES).
 //
 // One run on the development machine (AMD EPYC, ext4, 2026-12-22), ns per
-// record (1 MiB / 32 KiB writes):
+// record (1 MiB / 32 KiB writes), while a create still truncated the new,
+// empty file (ext4 then wrote the whole file out at its close):
 //   100 000 users      107.0 / 147.5
 //   1 000 000 users    108.8 / 137.0
+// and since an empty file is no longer truncated:
+//   100 000 users      49.5 / 64.1
+//   1 000 000 users    59.9 / 79.9
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -194,12 +194,17 @@ bool MayOpen(int fd, DosFile::Access access) {
 
 // A regular file, opened without following a link and without waiting, then
 // emptied: what a create may open. Anything else that raced into the place
-// is refused.
+// is refused. A file that is empty already is not truncated: a file system
+// may take a truncation to nothing for a file being replaced and write all
+// that follows out at its close (ext4 does, to keep it over a crash), which
+// for a scratch file deleted unread is a flush to the disk of all it held
+// (bench/scratch_perftest).
 int OpenForCreate(const std::string& path, int extraFlags, mode_t mode) {
   int fd = OpenBreakable(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | extraFlags, mode);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !OwnerMayWrite(st) || ftruncate(fd, 0) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !OwnerMayWrite(st) ||
+      (st.st_size != 0 && ftruncate(fd, 0) != 0)) {
     HostClose(fd);
     return -1;
   }
