@@ -1,10 +1,12 @@
-// TallyTable: a tally's records while the transfer log is read, each in a
-// slot of its own found by its key's hash, and the order in which the keys
-// first appeared kept beside them; and TallyBatch, which counts a few lines
-// at a time so that their waits for memory overlap. The records are written
-// into the scratch files when the log has been read, in the order of first
-// appearance, so a line costs an update in memory, and the files get
-// exactly the records that upserting them one by one would have left there.
+// TallyTable: a tally's records while the transfer log is read and the
+// reports are made, each in a slot of its own found by its key's hash, and
+// the order in which the keys first appeared kept beside them; and
+// TallyBatch, which counts a few lines at a time so that their waits for
+// memory overlap. The records are written into the scratch files when the
+// log has been read, in the order of first appearance, so a line costs an
+// update in memory, and the files get exactly the records that upserting
+// them one by one would have left there; the reports then read the records
+// from the table, never back from the files.
 #ifndef KW_ANALYSER_TALLY_TABLE_H_
 #define KW_ANALYSER_TALLY_TABLE_H_
 
