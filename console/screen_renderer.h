@@ -57,7 +57,6 @@ class ScreenRenderer {
   // The bytes that give the terminal back its own state at exit.
   std::string RestoreSequence() const;
 
-  RenderMode Mode() const { return mode_; }
   // The DOS cursor; meaningful once the screen was cleared or a position set.
   bool Positioned() const { return positioned_; }
   int Column() const { return column_; }

@@ -66,8 +66,6 @@ class DosFile {
   // Writes all the bytes at the current position.
   [[nodiscard]] bool Write(const void* data, size_t size);
   [[nodiscard]] bool Seek(int64_t offset);
-  [[nodiscard]] bool Size(int64_t* size);
-  [[nodiscard]] bool Position(int64_t* offset);
   [[nodiscard]] bool ModificationTime(FileTime* time);
   // Makes what was written durable on the disk.
   [[nodiscard]] bool Sync();

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr const char* kKindNames[] = {"open", "create", "read", "write",  "seek",   "size", "position",
-                                      "close", "time",  "delete", "sync", "rename", "lock"};
+constexpr const char* kKindNames[] = {"open",  "create", "read", "write",  "seek", "close",
+                                      "time", "delete", "sync", "rename", "lock"};
 constexpr int kKinds = sizeof kKindNames / sizeof kKindNames[0];
 
 void WriteAll(int fd, const std::string& text) {

@@ -12,7 +12,7 @@
 //                           the other kinds) and FAILED marks the call that
 //                           was made to fail
 // The kinds are the DosFile operations (open, create, read, write, seek,
-// size, position, close, time, sync), deleting and renaming a file by name
+// close, time, sync), deleting and renaming a file by name
 // (delete, rename) and taking the board's lock (lock).
 #ifndef KW_PLATFORM_FAULT_INJECTION_H_
 #define KW_PLATFORM_FAULT_INJECTION_H_
@@ -21,7 +21,7 @@
 #include <string>
 
 enum class FaultKind {
-  kOpen, kCreate, kRead, kWrite, kSeek, kSize, kPosition, kClose, kTime, kDelete, kSync, kRename, kLock,
+  kOpen, kCreate, kRead, kWrite, kSeek, kClose, kTime, kDelete, kSync, kRename, kLock,
 };
 
 // True in the fault-test programs, which are driven through pipes.

@@ -393,23 +393,6 @@ bool DosFile::Seek(int64_t offset) {
   return offset >= 0 && lseek(static_cast<int>(handle_), offset, SEEK_SET) >= 0;
 }
 
-bool DosFile::Size(int64_t* size) {
-  struct stat st;
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSize, handle_) || fstat(static_cast<int>(handle_), &st) != 0) {
-    return false;
-  }
-  *size = st.st_size;
-  return true;
-}
-
-bool DosFile::Position(int64_t* offset) {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kPosition, handle_)) return false;
-  off_t at = lseek(static_cast<int>(handle_), 0, SEEK_CUR);
-  if (at < 0) return false;
-  *offset = at;
-  return true;
-}
-
 bool DosFile::ModificationTime(FileTime* time) {
   struct stat st;
   if (handle_ < 0 || FaultOnFile(FaultKind::kTime, handle_) || fstat(static_cast<int>(handle_), &st) != 0) {

@@ -415,23 +415,6 @@ bool DosFile::Seek(int64_t offset) {
   return offset >= 0 && SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN);
 }
 
-bool DosFile::Size(int64_t* size) {
-  LARGE_INTEGER bytes;
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSize, handle_) || !GetFileSizeEx(AsHandle(handle_), &bytes)) return false;
-  *size = bytes.QuadPart;
-  return true;
-}
-
-bool DosFile::Position(int64_t* offset) {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kPosition, handle_)) return false;
-  LARGE_INTEGER zero;
-  zero.QuadPart = 0;
-  LARGE_INTEGER at;
-  if (!SetFilePointerEx(AsHandle(handle_), zero, &at, FILE_CURRENT)) return false;
-  *offset = at.QuadPart;
-  return true;
-}
-
 // Local time by the zone's rules for that date (summer time included), as
 // the time of a file made in July reads the same in December.
 bool DosFile::ModificationTime(FileTime* time) {

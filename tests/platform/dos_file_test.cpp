@@ -40,21 +40,19 @@ class TimeZone {
 
 }  // namespace
 
-TEST(DosFile, ReadWriteSeekSizePosition) {
+TEST(DosFile, ReadWriteSeek) {
   TempDir dir;
   std::string path = dir.File("DATA.BIN");
   WriteFile(path, "old contents to be emptied");
   DosFile file;
   ASSERT_TRUE(file.Create(path));
-  int64_t size = -1, at = -1;
-  ASSERT_TRUE(file.Size(&size));
-  EXPECT_EQ(size, 0);
+  EXPECT_EQ(ReadFile(path), "") << "emptied";
   ASSERT_TRUE(file.Write("abcdef", 6));
-  ASSERT_TRUE(file.Position(&at));
-  EXPECT_EQ(at, 6);
-  ASSERT_TRUE(file.Seek(2));
   char got[8] = {};
-  size_t n = 0;
+  size_t n = 1;
+  ASSERT_TRUE(file.Read(got, sizeof got, &n));
+  EXPECT_EQ(n, 0u) << "a write leaves the position after it";
+  ASSERT_TRUE(file.Seek(2));
   ASSERT_TRUE(file.Read(got, sizeof got, &n));
   EXPECT_EQ(std::string(got, n), "cdef");
   ASSERT_TRUE(file.Read(got, sizeof got, &n));

@@ -22,21 +22,18 @@ using win32_fixture::ReadWide;
 using win32_fixture::SetReadOnly;
 using win32_fixture::WriteWide;
 
-TEST(Win32DosFile, ReadWriteSeekSizePosition) {
+TEST(Win32DosFile, ReadWriteSeek) {
   BoardDirectory board;
   ASSERT_TRUE(WriteWide(L"DATA.BIN", "old contents to be emptied"));
   DosFile file;
   ASSERT_TRUE(file.Create("DATA.BIN"));
-  int64_t size = -1;
-  int64_t at = -1;
-  ASSERT_TRUE(file.Size(&size));
-  EXPECT_EQ(size, 0);
+  EXPECT_EQ(ReadWide(L"DATA.BIN"), "") << "emptied";
   ASSERT_TRUE(file.Write("abcdef", 6));
-  ASSERT_TRUE(file.Position(&at));
-  EXPECT_EQ(at, 6);
-  ASSERT_TRUE(file.Seek(2));
   char got[8] = {};
-  size_t n = 0;
+  size_t n = 1;
+  ASSERT_TRUE(file.Read(got, sizeof got, &n));
+  EXPECT_EQ(n, 0u) << "a write leaves the position after it";
+  ASSERT_TRUE(file.Seek(2));
   ASSERT_TRUE(file.Read(got, sizeof got, &n));
   EXPECT_EQ(std::string(got, n), "cdef");
   ASSERT_TRUE(file.Read(got, sizeof got, &n));
