@@ -16,7 +16,18 @@
 
 namespace {
 
-using ViewTerminal = ViewerTest;
+class ViewTerminal : public ViewerTest {
+ protected:
+  // An interactive shell with job control, as the sysop has, that writes its
+  // terminal's modes to run's file "before" and then runs a script that
+  // writes its process id to "pid" and becomes the viewer; ending the line
+  // with " &" starts it in the background.
+  bool StartFromShell(const TempDir& run, const std::string& ending) {
+    WriteFile(run.File("run.sh"), "echo $$ > '" + run.File("pid") + "'\nexec " + kViewer + "\n");
+    return StartViewer("PS1='$ ' exec bash --norc --noprofile -i") && tmux_.WaitForText("$") &&
+           tmux_.SendText("stty -g > '" + run.File("before") + "'; sh '" + run.File("run.sh") + "'" + ending + "\n");
+  }
+};
 
 const std::string kNotATerminal = "KW_VIEW: standard input and output must be a terminal";
 
@@ -132,11 +143,7 @@ TEST_F(ViewTerminal, AResizedWindowGetsTheScreenAgainOrOneLineAskingFor80x25) {
 TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAgain) {
   WriteReports();
   TempDir run;
-  WriteFile(run.File("run.sh"), "echo $$ > '" + run.File("pid") + "'\nexec " + kViewer + "\n");
-  // An interactive shell with job control, as the sysop has.
-  ASSERT_TRUE(StartViewer("PS1='$ ' exec bash --norc --noprofile -i"));
-  ASSERT_TRUE(tmux_.WaitForText("$"));
-  ASSERT_TRUE(tmux_.SendText("stty -g > '" + run.File("before") + "'; sh '" + run.File("run.sh") + "'\n"));
+  ASSERT_TRUE(StartFromShell(run, ""));
   const ExpectedScreen menu = MenuScreenShowing(kStamp);
   ASSERT_TRUE(Shows(menu));
   pid_t pid = static_cast<pid_t>(std::atoi(ReadFile(run.File("pid")).c_str()));
@@ -188,10 +195,7 @@ TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAga
 TEST_F(ViewTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneUntilFg) {
   WriteReports();
   TempDir run;
-  WriteFile(run.File("run.sh"), "echo $$ > '" + run.File("pid") + "'\nexec " + kViewer + "\n");
-  ASSERT_TRUE(StartViewer("PS1='$ ' exec bash --norc --noprofile -i"));
-  ASSERT_TRUE(tmux_.WaitForText("$"));
-  ASSERT_TRUE(tmux_.SendText("stty -g > '" + run.File("before") + "'; sh '" + run.File("run.sh") + "' &\n"));
+  ASSERT_TRUE(StartFromShell(run, " &"));
   const std::string before = WaitForFile(run.File("before"));
   ASSERT_NE(before, "");
   const std::string pidText = WaitForFile(run.File("pid"));
