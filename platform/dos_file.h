@@ -1,7 +1,7 @@
 // DosFile: one open file, as DOS handles give it. Every operation reports
-// success as its result; none throws and none ends the program. Text files
-// and record files are built on it, so it is the one place where the programs
-// touch the contents of a file.
+// success as its result; none throws and none ends the program. The text
+// files and the scratch files' records are read and written through it, so
+// it is the one place where the programs touch the contents of a file.
 //
 // A board directory may hold names that other accounts planted, so the file
 // services never write through a symbolic link, read a link that another
