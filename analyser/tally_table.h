@@ -57,9 +57,11 @@ inline uint64_t HashKeyWords(const KeyWords& key, const HashKeys& keys) {
 
 namespace tally_table_internal {
 
-// Zeroed slots that need no writing before use (the system's zero pages),
-// aligned to a page; nullptr when there is no memory.
-TallyRecord* AllocateSlots(size_t count);
+// count zeroed slots that need no writing before use (the system's zero
+// pages), aligned to a page, the first oldCount of them those given (which
+// are then gone); nullptr, and the slots given kept, when there is no
+// memory.
+TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count);
 void FreeSlots(TallyRecord* slots, size_t count);
 // Gives back the order array.
 void FreeOrder(uint32_t* order);
@@ -74,9 +76,11 @@ uint32_t* ResizeOrder(uint32_t* order, size_t count);
 // that are the records themselves: a lookup hashes the line's key in
 // registers and compares it with the slot's key field on the cache line it
 // has to fetch anyway. At most four slots in five are in use, so that the
-// table of 200 000 keys takes 16 MiB. Byte 63 of a record, which is zero in
-// both scratch files (a UserTally's calls, a FileTally's reserved bytes),
-// marks a slot in use and is written as zero.
+// table of 200 000 keys takes 16 MiB. Bytes 60-63 of a record, which are
+// zero in both scratch files (a UserTally's calls, a FileTally's reserved
+// bytes), hold the slot's tag, and are written as zeros: zero in a free
+// slot, else the record's number plus one and, in the top bit, the mark of
+// the doubling that last placed it.
 //
 // Memory is asked of the system without exceptions: when it is refused the
 // table stops counting and ok() turns false, for the phase to fail.
@@ -129,13 +133,25 @@ class TallyTable {
   int64_t probes() const { return probes_; }
 
  private:
-  static constexpr uint8_t kInUse = 1;
   static constexpr size_t kFirstSlots = 1024;
+  static constexpr uint32_t kMarkBit = uint32_t{1} << 31;
+  static constexpr size_t kMostSlots = size_t{1} << 31;  // so that record numbers fit the tag
 
-  static bool InUse(const TallyRecord& slot) { return slot.bytes[kRecordSize - 1] == kInUse; }
+  static uint32_t Tag(const TallyRecord& slot) {
+    uint32_t tag;
+    std::memcpy(&tag, slot.bytes.data() + kCallsOffset, sizeof tag);
+    return tag;
+  }
+  static bool InUse(const TallyRecord& slot) { return Tag(slot) != 0; }
+  static size_t Number(const TallyRecord& slot) { return (Tag(slot) & ~kMarkBit) - 1; }
+  uint32_t TagOf(size_t number) const { return static_cast<uint32_t>(number + 1) | mark_; }
+  // While the slots are doubled: a record put in its place in the doubled
+  // slots, and one that still waits for it.
+  bool Placed(const TallyRecord& slot) const { return InUse(slot) && (Tag(slot) & kMarkBit) == mark_; }
+  bool Waiting(const TallyRecord& slot) const { return InUse(slot) && (Tag(slot) & kMarkBit) != mark_; }
   static RecordBytes Written(const TallyRecord& slot) {
     RecordBytes record = slot.bytes;
-    record[kRecordSize - 1] = 0;
+    std::memset(record.data() + kCallsOffset, 0, sizeof(uint32_t));
     return record;
   }
   // The first free slot from the hash's own on.
@@ -145,6 +161,7 @@ class TallyTable {
     return at;
   }
   [[nodiscard]] bool Grow();
+  void PlaceAgain(size_t at);
 
   HashKeys keys_;
   TallyRecord* slots_ = nullptr;  // a power of two of them, or none yet
@@ -152,6 +169,7 @@ class TallyTable {
   uint32_t* order_ = nullptr;     // the slot of each record, in order of first appearance
   size_t used_ = 0;
   size_t limit_ = 0;  // records the slots take before they are doubled; the order's size
+  uint32_t mark_ = 0;  // kMarkBit or 0, turned at each doubling
   bool failed_ = false;
   int64_t probes_ = 0;
 };
@@ -171,7 +189,7 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
         if (!Grow()) return nullptr;
         slot = &slots_[at = FreeSlot(hash)];
       }
-      fields.StoreRecord(slot->bytes.data(), kInUse);
+      fields.StoreRecord(slot->bytes.data(), TagOf(used_));
       order_[used_++] = static_cast<uint32_t>(at);
       return &slot->bytes;
     }
@@ -192,47 +210,52 @@ const RecordBytes* TallyTable<Key>::Find(const TransferFields& fields) const {
   return nullptr;
 }
 
-// Twice the slots, the records put in again in their order of first
-// appearance; the old slots stay while the new ones are filled. Both sides
-// are met at random, so the moves run as a pipeline: a record is asked for
-// sixteen moves ahead, its new slot eight moves ahead, and each wait for
-// memory overlaps the others (bench/table_perftest: the growing table).
+// Twice the slots: the records stay where they were, the slots added are
+// new, and each record is then put in its place among the doubled slots,
+// from the first slot on. Both the slots read and those written move
+// forward through memory (a record goes to a slot near its old one or near
+// the same place in the added half), so the memory comes in at the speed of
+// a sequential read, and the slots added are the only new memory
+// (bench/table_perftest: the growing table).
 template <typename Key>
 bool TallyTable<Key>::Grow() {
-  constexpr size_t kAhead = 8;
-  size_t count = slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1);
+  size_t oldCount = slots_ == nullptr ? 0 : mask_ + 1;
+  size_t count = oldCount == 0 ? kFirstSlots : 2 * oldCount;
   size_t limit = count / 5 * 4;
-  TallyRecord* slots = tally_table_internal::AllocateSlots(count);
-  uint32_t* order = slots == nullptr ? nullptr : tally_table_internal::ResizeOrder(order_, limit);
-  if (order == nullptr) {
-    tally_table_internal::FreeSlots(slots, count);
+  uint32_t* order = count > kMostSlots ? nullptr : tally_table_internal::ResizeOrder(order_, limit);
+  TallyRecord* slots = order == nullptr ? nullptr : tally_table_internal::GrowSlots(slots_, oldCount, count);
+  if (order != nullptr) order_ = order;  // larger, and still the order of the records as they are
+  if (slots == nullptr) {
     failed_ = true;
     return false;
   }
-  TallyRecord* old = slots_;
-  size_t oldCount = slots_ == nullptr ? 0 : mask_ + 1;
   slots_ = slots;
   mask_ = count - 1;
-  order_ = order;
   limit_ = limit;
-  std::array<uint64_t, 2 * kAhead> hashes;
-  for (size_t i = 0; i < used_ + 2 * kAhead; ++i) {
-    if (i < used_) __builtin_prefetch(&old[order_[i]]);
-    if (i >= kAhead && i - kAhead < used_) {
-      const TallyRecord& record = old[order_[i - kAhead]];
-      uint64_t hash = HashKeyWords(KeyOfRecord<Key>(record.bytes.data()), keys_);
-      hashes[(i - kAhead) % hashes.size()] = hash;
-      __builtin_prefetch(&slots_[hash & mask_]);
-    }
-    if (i >= 2 * kAhead) {
-      size_t moved = i - 2 * kAhead;
-      size_t at = FreeSlot(hashes[moved % hashes.size()]);
-      slots_[at] = old[order_[moved]];
-      order_[moved] = static_cast<uint32_t>(at);
-    }
-  }
-  tally_table_internal::FreeSlots(old, oldCount);
+  mark_ ^= kMarkBit;
+  for (size_t at = 0; at < oldCount; ++at) PlaceAgain(at);
   return true;
+}
+
+// Puts the record in the slot where the doubled slots look for it, and the
+// record that this lets into the slot after it, until the slot is free or
+// holds a placed record. A record goes to the first slot from its hash's
+// own that holds no placed record: a free one, or one whose record still
+// waits and takes its place. Placed records are never moved again, so each
+// stays behind an unbroken run of placed records from its hash's own slot,
+// where a lookup finds it.
+template <typename Key>
+void TallyTable<Key>::PlaceAgain(size_t at) {
+  while (Waiting(slots_[at])) {
+    TallyRecord& slot = slots_[at];
+    size_t to = HashKeyWords(KeyOfRecord<Key>(slot.bytes.data()), keys_) & mask_;
+    while (Placed(slots_[to])) to = (to + 1) & mask_;
+    uint32_t placed = Tag(slot) ^ kMarkBit;
+    std::memcpy(slot.bytes.data() + kCallsOffset, &placed, sizeof placed);
+    if (to == at) return;
+    std::swap(slot, slots_[to]);
+    order_[Number(slots_[to])] = static_cast<uint32_t>(to);
+  }
 }
 
 // Each buffer of records goes to every file; a file whose write failed

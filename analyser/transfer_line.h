@@ -123,9 +123,9 @@ class TransferFields {
   RecordBytes Record() const;
   // Writes the head over a record's first 52 bytes, keeping its counters.
   void StoreHead(uint8_t* record) const;
-  // Writes the whole record, its counters zero but for the byte at
-  // offset 63, which takes mark.
-  void StoreRecord(uint8_t* record, uint8_t mark) const;
+  // Writes the whole record, its counters zero but for bytes 60-63, which
+  // take tag (in the machine's byte order).
+  void StoreRecord(uint8_t* record, uint32_t tag) const;
 
  private:
   friend bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
@@ -185,12 +185,12 @@ inline void TransferFields::StoreHead(uint8_t* record) const {
   _mm_storeu_si128(parts + 3, _mm_or_si128(part_[3], counters));
 }
 
-inline void TransferFields::StoreRecord(uint8_t* record, uint8_t mark) const {
+inline void TransferFields::StoreRecord(uint8_t* record, uint32_t tag) const {
   auto* parts = reinterpret_cast<__m128i*>(record);
   _mm_storeu_si128(parts + 0, part_[0]);
   _mm_storeu_si128(parts + 1, part_[1]);
   _mm_storeu_si128(parts + 2, part_[2]);
-  _mm_storeu_si128(parts + 3, _mm_or_si128(part_[3], _mm_slli_si128(_mm_cvtsi32_si128(mark), 15)));
+  _mm_storeu_si128(parts + 3, _mm_or_si128(part_[3], _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(tag)), 12)));
 }
 
 #else
@@ -201,9 +201,9 @@ inline uint64_t TransferFields::Word(int k) const { return transfer_line_interna
 
 inline void TransferFields::StoreHead(uint8_t* record) const { std::memcpy(record, bytes_.data(), kSharedHeadSize); }
 
-inline void TransferFields::StoreRecord(uint8_t* record, uint8_t mark) const {
+inline void TransferFields::StoreRecord(uint8_t* record, uint32_t tag) const {
   std::memcpy(record, bytes_.data(), kRecordSize);
-  record[kRecordSize - 1] = mark;
+  std::memcpy(record + kCallsOffset, &tag, sizeof tag);
 }
 
 #endif

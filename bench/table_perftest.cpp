@@ -4,8 +4,9 @@
 // then counted with one lookup after the other, then with TallyBatch asking
 // for each slot sixteen lines ahead. Then, in nanoseconds per key, a table
 // filled from empty with that many keys, each seen once (the growing
-// table: every doubling moves the records, the new slots asked for ahead,
-// and its pages are made present in one call). Built twice: with the slots
+// table: every doubling grows the slots in place and puts the records
+// where the doubled slots look for them, and the pages added are made
+// present in one call). Built twice: with the slots
 // in huge pages, as KW_TALLY has them, and in small pages (KW_SMALL_PAGES).
 //
 // One run on the development machine (AMD EPYC, a virtual machine shared

@@ -12,8 +12,13 @@
 
 // bytes of zeroes, aligned to at least 4096, or nullptr.
 [[nodiscard]] void* AllocateZeroedPages(size_t bytes);
-// Gives back a block that AllocateZeroedPages gave for the same size;
-// nullptr is ignored.
+// The block made newBytes long (more than bytes, the size it was given
+// for): its first bytes as they were, the rest zeroed. It may move, and the
+// old address is then gone. nullptr, the block as it was, when there is no
+// memory; a null block is allocated.
+[[nodiscard]] void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes);
+// Gives back a block that AllocateZeroedPages or GrowZeroedPages gave for
+// the same size; nullptr is ignored.
 void FreeZeroedPages(void* block, size_t bytes);
 
 #endif  // KW_PLATFORM_LARGE_MEMORY_H_

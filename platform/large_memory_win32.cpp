@@ -5,9 +5,21 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 void* AllocateZeroedPages(size_t bytes) {
   if (bytes == 0) return nullptr;
   return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+// Copied: the pages after a block are seldom free to extend it into.
+void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes) {
+  if (block == nullptr) return AllocateZeroedPages(newBytes);
+  void* grown = AllocateZeroedPages(newBytes);
+  if (grown == nullptr) return nullptr;
+  std::memcpy(grown, block, bytes);
+  FreeZeroedPages(block, bytes);
+  return grown;
 }
 
 void FreeZeroedPages(void* block, size_t) {

@@ -119,9 +119,10 @@ TEST(TallyLine, KeysAndStoresOfTheFields) {
   ann.StoreHead(slot.data());
   EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + kSharedHeadSize, annRecord.begin()));
   EXPECT_TRUE(std::all_of(slot.begin() + kSharedHeadSize, slot.end(), [](uint8_t b) { return b == 0xEE; }));
-  ann.StoreRecord(slot.data(), 7);
+  uint32_t tag = 0x87654321;
+  ann.StoreRecord(slot.data(), tag);
   RecordBytes marked = annRecord;
-  marked[kRecordSize - 1] = 7;
+  std::memcpy(marked.data() + kCallsOffset, &tag, sizeof tag);
   EXPECT_EQ(slot, marked);
 }
 

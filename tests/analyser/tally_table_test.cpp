@@ -84,6 +84,41 @@ TEST(TallyTable, FindsEveryKeyAndWritesTheRecordsInOrder) {
   EXPECT_EQ(table.Find(Fields(Line("AB"))), nullptr);
 }
 
+// A table grown from its first slots to slots of many megabytes, whose
+// records are moved in place at each doubling: every key is found with its
+// count, the records keep their order, and record numbers and the file
+// records at their places are as counted.
+TEST(TallyTable, KeepsEveryRecordAndItsOrderThroughManyDoublings) {
+  constexpr int kKeys = 120000;
+  FileTallyTable files;
+  auto name = [](int k) { return "F" + std::to_string(k * 7919 % 1000003); };
+  for (int k = 0; k < kKeys; ++k) {
+    for (int times = 0; times <= k % 2; ++times) ASSERT_NE(Count(&files, Line("ANN", name(k))), nullptr) << k;
+  }
+  ASSERT_TRUE(files.ok());
+  ASSERT_EQ(files.size(), kKeys);
+  for (int k = 0; k < kKeys; ++k) {
+    const RecordBytes* record = files.Find(Fields(Line("BOB", name(k))));
+    ASSERT_NE(record, nullptr) << k;
+    ASSERT_EQ(RecordCounter(*record, kDownloadsOffset), k % 2 + 1) << k;
+  }
+  int place = 0;
+  files.ForEach([&](const RecordBytes& record) {
+    FileTally tally = DecodeFileTally(record);
+    std::string file = name(place);
+    file.resize(12, ' ');
+    ASSERT_EQ(tally.fileName, std::string_view(file)) << place;
+    ASSERT_EQ(tally.downloads, place % 2 + 1) << place;
+    ASSERT_EQ(RecordCounter(record, kCallsOffset), 0) << "the reserved bytes are written as zeros";
+    ++place;
+  });
+  EXPECT_EQ(place, kKeys);
+  EXPECT_EQ(files.Counters(kDownloadsOffset)[kKeys - 1], (kKeys - 1) % 2 + 1);
+  std::string file77 = name(77);
+  file77.resize(12, ' ');
+  EXPECT_EQ(DecodeFileTally(files.Record(77)).fileName, std::string_view(file77));
+}
+
 // The file table's key is the twelve columns of the file name: the user
 // and the rest of the line are not part of it.
 TEST(TallyTable, FilesAreKeyedByTheirTwelveColumns) {
