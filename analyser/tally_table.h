@@ -114,14 +114,14 @@ class TallyTable {
   // The counter at the offset of every record, in order.
   std::vector<int32_t> Counters(int offset) const {
     std::vector<int32_t> counters(used_);
-    for (size_t i = 0; i < used_; ++i) counters[i] = DecodeFixed32(slots_[order_[i]].bytes.data() + offset);
+    InOrder([&](size_t i, const TallyRecord& slot) { counters[i] = DecodeFixed32(slot.bytes.data() + offset); });
     return counters;
   }
   // Calls f with every record as the scratch file gets it, in the order of
   // first appearance.
   template <typename F>
   void ForEach(F&& f) const {
-    for (size_t i = 0; i < used_; ++i) f(Written(slots_[order_[i]]));
+    InOrder([&](size_t, const TallyRecord& slot) { f(Written(slot)); });
   }
   // Writes every record, in order, from the start of each file (at most 32
   // of them). False when a write fails.
@@ -159,6 +159,17 @@ class TallyTable {
     size_t at = hash & mask_;
     while (InUse(slots_[at])) at = (at + 1) & mask_;
     return at;
+  }
+  // Calls f with each record's number and slot, in the order of first
+  // appearance. The slots lie at random, so each is asked for sixteen
+  // records ahead (bench/scratch_perftest).
+  template <typename F>
+  void InOrder(F&& f) const {
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < used_; ++i) {
+      if (i + kAhead < used_) __builtin_prefetch(&slots_[order_[i + kAhead]]);
+      f(i, slots_[order_[i]]);
+    }
   }
   [[nodiscard]] bool Grow();
   void PlaceAgain(size_t at);

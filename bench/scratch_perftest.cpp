@@ -12,6 +12,10 @@
 // and since an empty file is no longer truncated:
 //   100 000 users      49.5 / 64.1
 //   1 000 000 users    59.9 / 79.9
+// and, six runs each side by side with 1 MiB writes, medians before and
+// after each record's slot was asked for sixteen records ahead:
+//   100 000 users      65 / 58
+//   1 000 000 users    69 / 55
 #include <cstdlib>
 #include <string>
 #include <vector>
