@@ -339,10 +339,14 @@ targets() {
     echo "$t1 $t16" | "$AWK" '{ r = $2 / $1; printf "  16x the lines cost %.1fx the time (at most 18x): %s\n", r, (r <= 18 ? "met" : "MISSED") }'
   fi
   if grep -q "^users-100k " "$results"; then
-    local t1k t100k
+    # The ideal's own figure beside it: how much of the cost of many keys
+    # is the memory's, which no tally avoids.
+    local t1k t100k i1k i100k
     read -r t1k _ _ _ <<<"$(stats lines-4x KW_TALLY)"
     read -r t100k _ _ _ <<<"$(stats users-100k KW_TALLY)"
-    echo "$t1k $t100k" | "$AWK" '{ r = $2 / $1; printf "  100k users and files cost %.2fx the time of 1k (at most 1.3x): %s\n", r, (r <= 1.3 ? "met" : "MISSED") }'
+    read -r i1k _ _ _ <<<"$(stats lines-4x ideal)"
+    read -r i100k _ _ _ <<<"$(stats users-100k ideal)"
+    echo "$t1k $t100k $i1k $i100k" | "$AWK" '{ r = $2 / $1; printf "  100k users and files cost %.2fx the time of 1k (at most 1.3x): %s; the one-pass ideal %.2fx\n", r, (r <= 1.3 ? "met" : "MISSED"), $4 / $3 }'
   fi
   for set in 1GB users-200k; do
     grep -q "^$set " "$results" || continue
