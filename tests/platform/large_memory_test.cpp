@@ -1,7 +1,7 @@
 // Large zeroed blocks: a grown block keeps its bytes and is zero behind
-// them, from a block of small pages to huge ones and between huge ones
-// (which move instead of being copied), and the grown block is whole and
-// writable to its end.
+// them, at sizes of small pages, from small to huge ones and between huge
+// ones (which Linux moves instead of copying), and the grown block is whole
+// and writable to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
