@@ -134,6 +134,7 @@ class TallyTable {
 
  private:
   static constexpr size_t kFirstSlots = 1024;
+  static constexpr size_t kAhead = 16;  // how many records on a walk asks for memory
   static constexpr uint32_t kMarkBit = uint32_t{1} << 31;
   static constexpr size_t kMostSlots = size_t{1} << 31;  // so that record numbers fit the tag
 
@@ -141,6 +142,9 @@ class TallyTable {
     uint32_t tag;
     std::memcpy(&tag, slot.bytes.data() + kCallsOffset, sizeof tag);
     return tag;
+  }
+  static void SetTag(TallyRecord* slot, uint32_t tag) {
+    std::memcpy(slot->bytes.data() + kCallsOffset, &tag, sizeof tag);
   }
   static bool InUse(const TallyRecord& slot) { return Tag(slot) != 0; }
   static size_t Number(const TallyRecord& slot) { return (Tag(slot) & ~kMarkBit) - 1; }
@@ -165,13 +169,19 @@ class TallyTable {
   // records ahead (bench/scratch_perftest).
   template <typename F>
   void InOrder(F&& f) const {
-    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < used_; ++i) {
       if (i + kAhead < used_) __builtin_prefetch(&slots_[order_[i + kAhead]]);
       f(i, slots_[order_[i]]);
     }
   }
   [[nodiscard]] bool Grow();
+  // While the slots are doubled: asks memory ahead for what placing the
+  // record in the slot will write, the slot as far on in the added half
+  // and the record's entry in the order.
+  void AskForPlaces(size_t at, size_t oldCount) const {
+    __builtin_prefetch(&slots_[at + oldCount], 1);
+    if (InUse(slots_[at])) __builtin_prefetch(&order_[Number(slots_[at])], 1);
+  }
   void PlaceAgain(size_t at);
 
   HashKeys keys_;
@@ -225,9 +235,9 @@ const RecordBytes* TallyTable<Key>::Find(const TransferFields& fields) const {
 // new, and each record is then put in its place among the doubled slots,
 // from the first slot on. Both the slots read and those written move
 // forward through memory (a record goes to a slot near its old one or near
-// the same place in the added half), so the memory comes in at the speed of
-// a sequential read, and the slots added are the only new memory
-// (bench/table_perftest: the growing table).
+// the same place in the added half, which is asked for sixteen slots
+// ahead), and the slots added are the only new memory (bench/table_perftest:
+// the growing table).
 template <typename Key>
 bool TallyTable<Key>::Grow() {
   size_t oldCount = slots_ == nullptr ? 0 : mask_ + 1;
@@ -244,7 +254,10 @@ bool TallyTable<Key>::Grow() {
   mask_ = count - 1;
   limit_ = limit;
   mark_ ^= kMarkBit;
-  for (size_t at = 0; at < oldCount; ++at) PlaceAgain(at);
+  for (size_t at = 0; at < oldCount; ++at) {
+    if (at + kAhead < oldCount) AskForPlaces(at + kAhead, oldCount);
+    PlaceAgain(at);
+  }
   return true;
 }
 
@@ -261,11 +274,16 @@ void TallyTable<Key>::PlaceAgain(size_t at) {
     TallyRecord& slot = slots_[at];
     size_t to = HashKeyWords(KeyOfRecord<Key>(slot.bytes.data()), keys_) & mask_;
     while (Placed(slots_[to])) to = (to + 1) & mask_;
-    uint32_t placed = Tag(slot) ^ kMarkBit;
-    std::memcpy(slot.bytes.data() + kCallsOffset, &placed, sizeof placed);
+    SetTag(&slot, Tag(slot) ^ kMarkBit);
     if (to == at) return;
-    std::swap(slot, slots_[to]);
-    order_[Number(slots_[to])] = static_cast<uint32_t>(to);
+    TallyRecord& target = slots_[to];
+    order_[Number(slot)] = static_cast<uint32_t>(to);
+    if (!InUse(target)) {
+      target = slot;
+      SetTag(&slot, 0);  // free; its other bytes are written before it is used again
+      return;
+    }
+    std::swap(slot, target);
   }
 }
 

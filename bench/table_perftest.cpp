@@ -19,6 +19,12 @@
 // at once, with that, and with the doublings pipelined as well:
 //   100 000 keys       huge pages 80.7 / 64.0 / 59.3     small pages 243.1 / 143.2 / 124.9
 //   1 000 000 keys     huge pages 207.1 / 196.8 / 132.0  small pages 474.9 / 313.7 / 254.1
+// and, five runs each side by side, medians of the pipelined doublings
+// against the doublings in place (which the best of three rounds shows at
+// their slowest: the rounds after the first reuse the memory the first gave
+// back, so the fewer new pages cost little here):
+//   100 000 keys       huge pages 60.6 / 62.2            small pages 118.0 / 96.6
+//   1 000 000 keys     huge pages 123.6 / 97.1           small pages 228.6 / 164.7
 #include <string>
 #include <vector>
 
