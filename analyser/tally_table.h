@@ -261,13 +261,12 @@ bool TallyTable<Key>::Grow() {
   return true;
 }
 
-// Puts the record in the slot where the doubled slots look for it, and the
-// record that this lets into the slot after it, until the slot is free or
-// holds a placed record. A record goes to the first slot from its hash's
-// own that holds no placed record: a free one, or one whose record still
-// waits and takes its place. Placed records are never moved again, so each
-// stays behind an unbroken run of placed records from its hash's own slot,
-// where a lookup finds it.
+// Puts the slot's record where the doubled slots look for it: in the first
+// slot from its hash's own that holds no placed record. When that slot
+// held a record still waiting, the two change places and the one now here
+// is placed next, until this slot is free or holds a placed record. Placed
+// records are never moved again, so each stays behind an unbroken run of
+// placed records from its hash's own slot, where a lookup finds it.
 template <typename Key>
 void TallyTable<Key>::PlaceAgain(size_t at) {
   while (Waiting(slots_[at])) {
