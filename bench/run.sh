@@ -156,22 +156,41 @@ both_logs=(FILES.LOG ACTIVITY.LOG)
 
 reports=(KW_UP10.TXT KW_DN10.TXT KW_DNFIL.TXT)
 
-# One round of a board: each command once, side by side.
-run_round() {  # name kind round
-  local name="$1" kind="$2" round="$3"
-  measure "$name" KW_TALLY "$tally"
-  if [ -n "$before" ]; then
-    if [ "$round" = 1 ]; then (cd "$boards/$name" && cat "${reports[@]}") >"$work/$name.reports"; fi
-    measure "$name" before "$before"
-    if [ "$round" = 1 ]; then
-      if (cd "$boards/$name" && cat "${reports[@]}") | cmp -s - "$work/$name.reports"; then
-        echo "$name same" >>"$work/same"
-      else
-        echo "$name DIFFERENT" >>"$work/same"
-      fi
+# The earlier build, and in the first round the check that it leaves the
+# reports KW_TALLY, run just before it, left.
+measure_before() {  # name round
+  local name="$1" round="$2"
+  if [ "$round" = 1 ]; then (cd "$boards/$name" && cat "${reports[@]}") >"$work/$name.reports"; fi
+  measure "$name" before "$before"
+  if [ "$round" = 1 ]; then
+    if (cd "$boards/$name" && cat "${reports[@]}") | cmp -s - "$work/$name.reports"; then
+      echo "$name same" >>"$work/same"
+    else
+      echo "$name DIFFERENT" >>"$work/same"
     fi
   fi
-  measure "$name" ideal "$ideal" --into="$work/ideal-reports"
+}
+
+# One round of a board: each command once, side by side. The tallies take
+# turns at running first: the first pays for new memory that the system
+# has to clear and a virtual machine's host often to back again, while the
+# next ones get the memory the first gave back, which is faster to have
+# (on the users-100k board after the lines-16x board, seven times, the same
+# build took 0.376 s when it ran first and 0.368 s when it ran again right
+# after, medians; 0.403 against 0.369 at the most). Round 1 has KW_TALLY
+# first, for the check of the earlier build's reports.
+run_round() {  # name kind round
+  local name="$1" kind="$2" round="$3"
+  local tallies=(KW_TALLY) i
+  if [ -n "$before" ]; then tallies+=(before); fi
+  tallies+=(ideal)
+  for ((i = 0; i < ${#tallies[@]}; i++)); do
+    case "${tallies[(i + round - 1) % ${#tallies[@]}]}" in
+      KW_TALLY) measure "$name" KW_TALLY "$tally" ;;
+      before) measure_before "$name" "$round" ;;
+      ideal) measure "$name" ideal "$ideal" --into="$work/ideal-reports" ;;
+    esac
+  done
   measure "$name" wc wc -l "${both_logs[@]}"
   measure "$name" cat cat "${both_logs[@]}"
   if [ "$kind" = board ]; then measure "$name" pipeline "$pipeline" FILES.LOG ACTIVITY.LOG; fi
