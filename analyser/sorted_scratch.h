@@ -16,6 +16,8 @@
 #include "analyser/exchange_sort.h"
 #include "analyser/tally_table.h"
 #include "platform/dos_file.h"
+#include "platform/file_names.h"
+#include "platform/phase_status.h"
 #include "platform/record_file.h"
 
 template <typename Key>
@@ -41,8 +43,16 @@ class SortedScratch {
     bool written = WriteBack();
     return file_.Close() && written;
   }
-  // Closes the file without writing: it has been deleted.
-  [[nodiscard]] bool CloseUnchanged() { return file_.Close(); }
+  // After the report is made: deletes the file under its name and closes
+  // it unwritten; a file that cannot be deleted stays, sorted. Nothing that
+  // fails here changes the report.
+  void DeleteOrKeep(const char* name) {
+    if (EraseFile(name)) {
+      IgnoreResult(file_.Close());  // the file is gone
+    } else {
+      IgnoreResult(Close());  // what is left is only kept
+    }
+  }
 
  private:
   [[nodiscard]] bool WriteBack() {

@@ -12,7 +12,6 @@
 #include "analyser/tally_records.h"
 #include "console/console.h"
 #include "platform/board_files.h"
-#include "platform/file_names.h"
 #include "platform/phase_status.h"
 
 namespace {
@@ -45,11 +44,7 @@ class TopFilesReport {
       IgnoreResult(scratch_.Close());  // the phase has failed already
       FatalError(kFailure);
     }
-    if (EraseFile(kFileScratchName)) {
-      IgnoreResult(scratch_.CloseUnchanged());  // the file is gone
-    } else {
-      IgnoreResult(scratch_.Close());  // the report is made; what is left is only kept
-    }
+    scratch_.DeleteOrKeep(kFileScratchName);
   }
 
  private:

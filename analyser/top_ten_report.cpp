@@ -162,7 +162,7 @@ class TopTenReport {
       IgnoreResult(scratch_.Close());  // the phase has failed already
       FatalError(ShortString<255>::Cut(mode_.fatalMessage));
     }
-    DeleteScratchFile();
+    scratch_.DeleteOrKeep(mode_.scratchName);
     if (!debugTrace) EraseQuietly(kTraceName);
   }
 
@@ -217,16 +217,6 @@ class TopTenReport {
     report_.WriteLine(DownloadTotalsLine(AnalysisState.downloads, AnalysisState.calls).view(), &status_);
     report_.WriteLine(UploadTotalsLine(AnalysisState.uploads, AnalysisState.newUsers).view(), &status_);
     report_.WriteEmptyLine(&status_);
-  }
-
-  // A deleted scratch file needs none of the sort written back; one that
-  // could not be deleted stays, sorted.
-  void DeleteScratchFile() {
-    if (EraseFile(mode_.scratchName)) {
-      IgnoreResult(scratch_.CloseUnchanged());  // the file is gone
-    } else {
-      IgnoreResult(scratch_.Close());  // the report is made; what is left is only kept
-    }
   }
 
   const ModeTexts& mode_;
