@@ -29,6 +29,10 @@ class ReportFile {
   TextWriter writer_;
 };
 
+// Removes the new reports that a run killed outright left under their
+// temporary names.
+void RemoveLeftoverReports();
+
 // Makes the three new reports durable, then renames each over the report it
 // replaces. False when any of it fails: a failed sync publishes none, a
 // failed rename (the disk has failed already) those renamed before it.

@@ -9,14 +9,17 @@
 
 #include "analyser/driver.h"
 #include "analyser/file_tally.h"
+#include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "console/console.h"
 #include "platform/board_files.h"
 #include "platform/board_lock.h"
-#include "platform/file_names.h"
 #include "platform/phase_status.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+
+// The fields of a line are taken where the reader's buffer holds it.
+static_assert(kLineReadBefore <= TextReader::kViewPaddingBefore && kLineReadAfter <= TextReader::kViewPaddingAfter);
 
 namespace {
 
@@ -28,13 +31,6 @@ void CountTransfer(uint8_t kind, int32_t* downloads, int32_t* uploads) {
 }
 
 void SayAnotherRunIsAtWork() { WriteLine("Another run of KW_TALLY is at work in this board; waiting for it ...."); }
-
-// New reports that a run killed outright left under their temporary names.
-void RemoveLeftoverReports() {
-  for (const char* name : {kUploadReportNewName, kDownloadReportNewName, kFilesReportNewName}) {
-    RemoveEntryQuietly(name);
-  }
-}
 
 // Both scratch files get the records as far as the log was read, also after
 // a failure, as upserting into each file line by line would have left them;
