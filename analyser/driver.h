@@ -3,9 +3,9 @@
 // the two logs, the order of the phases, and FatalError, the single way out
 // of a run that cannot go on.
 //
-// A phase prints its own progress line, closes its files, and on failure
-// ends the program through FatalError instead of returning: a phase that
-// returns has succeeded.
+// A phase prints its own progress line, closes the files it does not hand
+// on to the run (HeldFiles), and on failure ends the program through
+// FatalError instead of returning: a phase that returns has succeeded.
 #ifndef KW_ANALYSER_DRIVER_H_
 #define KW_ANALYSER_DRIVER_H_
 
@@ -60,11 +60,12 @@ struct AnalysisRecord {
   HeldFiles held;
 };
 
-// In static storage, so zeroed when the program starts; every phase reaches it.
+// One record for the whole run; every phase reaches it.
 extern AnalysisRecord AnalysisState;
 
-// Empties callerLogName and firstCallStamp and zeroes the four counters;
-// transferLogName is left alone, since ResolveLogNames always sets it.
+// Empties callerLogName and firstCallStamp, zeroes the four counters and
+// forgets the caller-log counts; transferLogName is left alone, since
+// ResolveLogNames always sets it.
 void ResetAnalysisState();
 
 // Writes the white "ERROR :  " line with the text and the bell between empty

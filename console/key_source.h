@@ -1,8 +1,8 @@
 // Where the keyboard's bytes come from: standard input, read without hanging
-// or spinning. The POSIX calls behind it are in keyboard_posix.cpp. The bytes
-// are those a terminal sends for its keys (key_decoder.h); a platform whose
-// keyboard gives key events instead hands each on as the bytes a VT terminal
-// sends for it (a character in UTF-8, F1 as ESC O P, Left as ESC [ D).
+// or spinning. The calls behind it are in keyboard_posix.cpp, and in
+// console_win32.cpp for a pipe or a file on Windows. The bytes are those a
+// terminal sends for its keys (key_decoder.h); the Windows console's key
+// events never become bytes, windows_keys.h maps them to keys.
 #ifndef KW_CONSOLE_KEY_SOURCE_H_
 #define KW_CONSOLE_KEY_SOURCE_H_
 

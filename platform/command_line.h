@@ -1,8 +1,9 @@
 // The program's command line, as DOS gives it: the arguments and the raw
-// command tail. On this platform the arguments are argv as the shell split
-// them (a quoted name with blanks stays one argument), and the raw tail is a
-// blank followed by the arguments joined by single blanks, cut at 127
-// characters.
+// command tail, cut at 127 characters. On Unix the arguments are argv as
+// the shell split them (a quoted name with blanks stays one argument), and
+// the raw tail is a blank followed by the arguments joined by single
+// blanks; on Windows both come from the text Windows passes
+// (command_line_win32.cpp).
 #ifndef KW_PLATFORM_COMMAND_LINE_H_
 #define KW_PLATFORM_COMMAND_LINE_H_
 

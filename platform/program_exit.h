@@ -16,8 +16,8 @@ void RunExitHooks();
 // A file the run made that must go however the run ends short of SIGKILL:
 // removed by RemoveDoomedFiles, which the exit hooks and the fatal-signal
 // handlers call. The path is copied (at most 255 bytes, at most 8 files) so
-// that a signal handler can use it; Keep takes one off the list once it has
-// found its final place.
+// that a signal handler can use it; KeepFile takes one off the list once it
+// has found its final place.
 void RemoveOnAbnormalEnd(const char* path);
 void KeepFile(const char* path);
 // Removes the listed files; async-signal-safe.

@@ -1,6 +1,6 @@
 // The records of the scratch files: 64 bytes each, numbered from 0 in the
-// file. The analyser keeps them in its tallies and reads and writes the
-// files a buffer of whole records at a time.
+// file. The analyser keeps them in its tallies and writes the files a
+// buffer of whole records at a time.
 #ifndef KW_PLATFORM_RECORD_FILE_H_
 #define KW_PLATFORM_RECORD_FILE_H_
 
