@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kCtrlBreakExitCode = 255;
 constexpr size_t kFlushThreshold = 16384;
-// A lone Esc from a pipe is told from a key's escape sequence by this wait.
-constexpr DWORD kEscTimeoutMs = 50;
 // How often a pipe with nothing in it is looked at again.
 constexpr DWORD kPipePollMs = 20;
 constexpr DWORD kEventsPerRead = 64;

@@ -21,7 +21,6 @@ constexpr char16_t kHouseGlyph = 0x2302;  // 0x7F
 char32_t Cp865Glyph(unsigned char byte) {
   if (byte < 0x20) return kControlGlyphs[byte];
   if (byte == 0x7F) return kHouseGlyph;
-  if (byte < 0x80) return byte;
   return Cp865ToUnicode(byte);
 }
 

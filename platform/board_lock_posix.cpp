@@ -14,6 +14,7 @@
 
 #include "platform/board_files.h"
 #include "platform/fault_injection.h"
+#include "platform/file_names.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
 
@@ -45,7 +46,7 @@ int OpenLockFile(const struct stat& board) {
     return fd;
   }
   if (fd >= 0) close(fd);
-  if (lstat(kLockName, &st) == 0 && !S_ISDIR(st.st_mode)) unlink(kLockName);
+  RemoveEntryQuietly(kLockName);
   return -1;
 }
 

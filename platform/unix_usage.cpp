@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/package_version.h"
+#include "platform/phase_status.h"
 #include "platform/program_exit.h"
 
 namespace {
@@ -73,6 +74,6 @@ void AnswerUsageRequest(int argc, char** argv, const UsageTexts& texts) {
   // when that fails too, the exit code is all that is left to tell it.
   std::string complaint(texts.programName);
   complaint += ": could not write to standard output\n";
-  [[maybe_unused]] bool told = WriteAll(STDERR_FILENO, complaint);
+  IgnoreResult(WriteAll(STDERR_FILENO, complaint));
   ExitProgram(1);
 }
