@@ -1,11 +1,10 @@
 // What the fault tests share: the launcher (child_process.h) set up for a
-// run of KW_TALLY in a board directory, the three reports of a board, and a
-// file whose writes all fail.
+// run of KW_TALLY in a board directory, the three reports of a board, and
+// those of an undisturbed run to compare with.
 #ifndef KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 #define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "tests/support/child_process.h"
 #include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
-
 
 namespace faults_fixture {
 
@@ -40,9 +38,14 @@ inline Reports ReportsIn(const TempDir& dir) {
   return {Contents(dir, "KW_UP10.TXT"), Contents(dir, "KW_DN10.TXT"), Contents(dir, "KW_DNFIL.TXT")};
 }
 
-// A file whose writes all fail: a link to the full device, where there is one.
-inline bool MakeFull(const TempDir& dir, const std::string& name) {
-  return PathExists("/dev/full") && symlink("/dev/full", dir.File(name).c_str()) == 0;
+// The reports of a finished run alone on a board of its own with the logs
+// (no caller log when it is empty), to compare a disturbed run's with.
+inline Reports ReportsAlone(const std::string& transferLog, const std::string& callerLog = "") {
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), transferLog);
+  if (!callerLog.empty()) WriteFile(dir.File("ACTIVITY.LOG"), callerLog);
+  EXPECT_EQ(RunProgramWith(TallyIn(dir)).console, kFinishedRun);
+  return ReportsIn(dir);
 }
 
 }  // namespace faults_fixture

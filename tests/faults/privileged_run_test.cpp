@@ -27,13 +27,6 @@ std::string BoardLog() {
   return log;
 }
 
-Reports ReportsAlone(const std::string& transferLog) {
-  TempDir dir;
-  WriteFile(dir.File("FILES.LOG"), transferLog);
-  EXPECT_EQ(RunProgramWith(TallyIn(dir)).console, kFinishedRun);
-  return ReportsIn(dir);
-}
-
 // While the run waits for its transfer log (a FIFO), its scratch files
 // exist; another account renames a link to a file outside the board over
 // each. The run goes on through the handles it made them with: the outside

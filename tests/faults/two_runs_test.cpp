@@ -31,14 +31,6 @@ std::string BoardLog(const std::string& prefix, int users) {
 
 const std::string kCallerLog = Call("AUSER1") + Call("BUSER2", '*') + Call("AUSER3");
 
-Reports ReportsAlone(const std::string& transferLog) {
-  TempDir dir;
-  WriteFile(dir.File("FILES.LOG"), transferLog);
-  WriteFile(dir.File("ACTIVITY.LOG"), kCallerLog);
-  EXPECT_EQ(RunProgramWith(TallyIn(dir)).console, kFinishedRun);
-  return ReportsIn(dir);
-}
-
 // True while some process holds the board's lock.
 bool LockHeld(const TempDir& dir) {
   int fd = open(dir.File("KW_TALLY.LCK").c_str(), O_RDONLY | O_CLOEXEC);
@@ -71,8 +63,8 @@ Launch RunOn(const TempDir& dir, const std::string& transferLog) {
 TEST(TwoRuns, TheSecondWaitsForTheFirstAndEachReportsAsAlone) {
   const std::string logA = BoardLog("A", 30);
   const std::string logB = BoardLog("B", 20);
-  const Reports aloneA = ReportsAlone(logA);
-  const Reports aloneB = ReportsAlone(logB);
+  const Reports aloneA = ReportsAlone(logA, kCallerLog);
+  const Reports aloneB = ReportsAlone(logB, kCallerLog);
   ASSERT_NE(aloneA, aloneB);
 
   TempDir dir;
@@ -123,7 +115,7 @@ TEST(TwoRuns, AHeldLockKeepsARunWaitingAndCtrlCStillEndsIt) {
   Outcome run = waiting.Wait();
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, AfterTheWait(kFinishedRun));
-  EXPECT_EQ(ReportsIn(dir), ReportsAlone(log));
+  EXPECT_EQ(ReportsIn(dir), ReportsAlone(log, kCallerLog));
 
   EXPECT_FALSE(PathExists(dir.File("KW_TALLY.LCK"))) << "the run removes its lock file";
 
