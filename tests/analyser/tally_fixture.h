@@ -30,7 +30,6 @@ inline std::string ErrorLines(const std::string& message) {
 
 struct TallyRun {
   int exitCode = -1;
-  std::string banner;   // the output before the first progress line
   std::string console;  // from the first progress line on
 };
 
@@ -41,7 +40,6 @@ inline TallyRun RunTallyIn(const TempDir& dir, const std::vector<std::string>& a
   run.exitCode = result.exitCode;
   size_t progress = result.output.find(kSorting);
   if (progress == std::string::npos) progress = 0;
-  run.banner = result.output.substr(0, progress);
   run.console = result.output.substr(progress);
   return run;
 }

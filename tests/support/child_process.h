@@ -1,9 +1,10 @@
-// The one launcher of the tests: a program run in a child process with its
-// standard output and error captured, started in a directory, with extra
-// environment settings, a file-size limit, another user, a mount namespace
-// of its own, standard input from a given descriptor, and watched while it
-// runs, so that a test can follow two runs at once; and writer processes
-// that feed logs through pipes and FIFOs.
+// The tests' launcher (RunProgram runs through it; a few tests that need a
+// child of another kind make their own): a program run in a child process
+// with its standard output and error captured, started in a directory, with
+// extra environment settings, a file-size limit, another user, a mount
+// namespace of its own, standard input from a given descriptor, and watched
+// while it runs, so that a test can follow two runs at once; and writer
+// processes that feed logs through pipes and FIFOs.
 #ifndef KW_TESTS_SUPPORT_CHILD_PROCESS_H_
 #define KW_TESTS_SUPPORT_CHILD_PROCESS_H_
 
@@ -49,7 +50,6 @@ struct Outcome {
   int exitCode = -1;  // -1 when it did not end normally (or not within the bound)
   int signal = 0;
   std::string output;   // all of it
-  std::string banner;   // the output before the first progress line
   std::string console;  // from the first progress line on
 };
 
@@ -201,7 +201,6 @@ class Child {
     outcome.output = output_;
     size_t progress = output_.find(kProgressStart);
     if (progress == std::string::npos) progress = 0;
-    outcome.banner = output_.substr(0, progress);
     outcome.console = output_.substr(progress);
     return outcome;
   }
