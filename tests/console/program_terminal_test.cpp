@@ -14,13 +14,6 @@ using console_child::ProgramOnATerminal;
 using console_child::ReadFor;
 using console_child::WaitWithin;
 
-// The sample board's logs.
-void CopySampleBoard(const TempDir& board) {
-  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
-    WriteFile(board.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
-  }
-}
-
 // What the run writes to the terminal, to its end.
 std::string TerminalOutput(const std::vector<std::string>& environment, bool rawOutput) {
   TempDir board;

@@ -139,3 +139,9 @@ std::string Crlf(const std::string& lfText) {
   }
   return out;
 }
+
+void CopySampleBoard(const TempDir& board) {
+  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
+    WriteFile(board.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
+  }
+}

@@ -58,4 +58,7 @@ void SetReadOnly(const std::string& path, bool readOnly);
 // Converts "\n"-separated lines to CR LF text.
 std::string Crlf(const std::string& lfText);
 
+// Writes the sample board's two logs (examples/bbs) into the directory.
+void CopySampleBoard(const TempDir& board);
+
 #endif  // KW_TESTS_SUPPORT_TEST_SUPPORT_H_

@@ -18,12 +18,6 @@ namespace {
 
 using wine_support::WindowsBuild;
 
-void CopySampleBoard(const TempDir& dir) {
-  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
-    WriteFile(dir.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
-  }
-}
-
 class WineTally : public testing::Test {
  protected:
   void SetUp() override {

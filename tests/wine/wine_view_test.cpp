@@ -20,9 +20,7 @@ using wine_support::WindowsBuild;
 // The sample board with its reports, the upload report stamped at a known
 // time, read as UTC by both builds.
 void MakeBoard(const TempDir& dir) {
-  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
-    WriteFile(dir.File(log), ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
-  }
+  CopySampleBoard(dir);
   RunResult tally = wine_support::Run(KW_TALLY_PATH, {}, dir.path());
   ASSERT_EQ(tally.exitCode, 0) << tally.output;
   ASSERT_TRUE(SetModificationTime(dir.File("KW_UP10.TXT"), 2026, 11, 1, 2, 18, 44));
