@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "tests/support/require_tool.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
     if (c.asAnotherUser && geteuid() != 0) {
       // Only root can give the reports another owner. Under CI that is a
       // failure; elsewhere the case is left out, and says so.
-      if (std::getenv("CI") != nullptr) {
+      if (UnderCi()) {
         ADD_FAILURE() << "needs root to make reports of another owner";
       } else {
         std::printf("[ SKIPPED  ] %s: needs root to make reports of another owner\n", c.what);
