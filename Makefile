@@ -71,11 +71,13 @@ release-check:
 
 # The same tests with the vector paths (SSE2) left out, as a processor
 # without them builds the programs: the plain line-end search and field
-# taking must give the same runs.
+# taking must give the same runs. The manual pages and the packaging do not
+# depend on them (their tests build the Release programs of their own), so
+# make test alone runs those.
 test-portable:
 	cmake -S . -B $(BUILD_DIR)/portable -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=ON -DKW_PORTABLE=ON
 	cmake --build $(BUILD_DIR)/portable -j $(JOBS)
-	ctest --test-dir $(BUILD_DIR)/portable --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR)/portable --output-on-failure -j $(JOBS) -E '^(ManPages|Packaging)\.'
 
 # The fuzz targets, built with clang in their own folder, each run for
 # FUZZ_SECONDS; a failing input is kept in $(BUILD_DIR)/fuzz/artifacts.
@@ -106,7 +108,6 @@ windows:
 # programs side by side (tests/wine, built with the test build).
 windows-test: windows debug
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
-	cmake --build $(BUILD_DIR)/debug -j $(JOBS) --target wine_tests
 	KW_WINDOWS_BIN=$(abspath $(WINDOWS_DIR))/bin KW_WINE_PREFIX=$(abspath $(WINDOWS_DIR))/wineprefix \
 	  $(BUILD_DIR)/debug/bin/wine_tests
 
