@@ -16,7 +16,7 @@
 namespace {
 
 constexpr size_t kWriteBufferSize = 64 * 1024;
-constexpr char kCtrlZ = 26;
+using text_file_internal::kCtrlZ;
 
 }  // namespace
 

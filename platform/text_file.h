@@ -90,6 +90,8 @@ class TextReader {
 
 namespace text_file_internal {
 
+inline constexpr char kCtrlZ = 26;  // the end of a text file, wherever it stands
+
 // The first CR, LF or Ctrl-Z in [at, end), or end; the bytes up to 15 past
 // end may be read (the reader's buffer is padded). Where the machine has
 // SSE2 (every x86-64 has), sixteen bytes are compared with all three at once;
@@ -103,7 +105,7 @@ namespace text_file_internal {
 inline const char* FindLineEnd(const char* at, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ctrlZ = _mm_set1_epi8(26);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
   for (; at < end; at += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
@@ -126,12 +128,12 @@ inline const char* FindLineEnd(const char* at, const char* end) {
       std::memcpy(&word, at, sizeof word);
       // Whether any byte is below 27, the Ctrl-Z, as every line end is.
       if (((word - 27 * kOnes) & ~word & kHighBits) == 0) continue;
-      uint64_t marks = zeroBytes(word ^ ('\r' * kOnes)) | zeroBytes(word ^ ('\n' * kOnes)) | zeroBytes(word ^ (26 * kOnes));
+      uint64_t marks = zeroBytes(word ^ ('\r' * kOnes)) | zeroBytes(word ^ ('\n' * kOnes)) | zeroBytes(word ^ (kCtrlZ * kOnes));
       if (marks != 0) return std::min(at + std::countr_zero(marks) / 8, end);
     }
     return end;
   } else {
-    while (at < end && *at != '\r' && *at != '\n' && *at != 26) ++at;
+    while (at < end && *at != '\r' && *at != '\n' && *at != kCtrlZ) ++at;
     return at;
   }
 }
@@ -141,7 +143,7 @@ inline const char* FindLineEnd(const char* at, const char* end) {
 
 template <typename Line>
 bool TextReader::WholeLinesInBuffer(Line& line) {
-  constexpr char kCtrlZ = 26;
+  using text_file_internal::kCtrlZ;
   const char* at = Data() + start_;
   const char* end = Data() + end_;
   bool going = true;
