@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <string>
 
 #include "console/cp865_glyphs.h"
@@ -308,35 +307,20 @@ class WindowsKeyboard {
     raw_ = false;
   }
 
-  bool HasKey() const { return console_ ? hasScan_ || !keys_.empty() : bytes_.HasKey(); }
+  bool HasKey() const { return keys_.HasKey(); }
   // The program reads keys from the console (Ctrl-C is one of them).
   bool Raw() const { return raw_; }
 
-  unsigned char TakeByte() {
-    if (!console_) return bytes_.TakeByte();
-    if (hasScan_) {
-      hasScan_ = false;
-      return scan_;
-    }
-    Key key = keys_.front();
-    keys_.pop_front();
-    if (key.character == 0) {
-      hasScan_ = true;
-      scan_ = key.scan;
-    }
-    return key.character;
-  }
+  unsigned char TakeByte() { return keys_.TakeByte(); }
 
   void Discard() {
-    if (!console_) return bytes_.Discard();
-    keys_.clear();
-    hasScan_ = false;
-    FlushConsoleInputBuffer(in_);
+    keys_.Discard();
+    if (console_) FlushConsoleInputBuffer(in_);
   }
 
   // Reads what has arrived; with wait set, until there is a key, a
   // Ctrl-Break, the end of input or a note from the control handler.
-  KeyboardEvent Fill(bool wait) { return console_ ? FillFromConsole(wait) : bytes_.Fill(wait); }
+  KeyboardEvent Fill(bool wait) { return console_ ? FillFromConsole(wait) : keys_.Fill(wait); }
 
  private:
   KeyboardEvent FillFromConsole(bool wait) {
@@ -356,7 +340,7 @@ class WindowsKeyboard {
           switch (MeaningOfKeyEvent(event, &key)) {
             case KeyEventMeaning::kCtrlBreak: return KeyboardEvent::kCtrlBreak;
             case KeyEventMeaning::kKey:
-              for (WORD n = 0; n < std::max<WORD>(k.wRepeatCount, 1); ++n) keys_.push_back(key);
+              for (WORD n = 0; n < std::max<WORD>(k.wRepeatCount, 1); ++n) keys_.Put(key);
               break;
             case KeyEventMeaning::kNothing: break;
           }
@@ -375,10 +359,7 @@ class WindowsKeyboard {
   bool console_ = false;
   bool raw_ = false;
   DWORD startMode_ = 0;
-  std::deque<Key> keys_;
-  bool hasScan_ = false;
-  unsigned char scan_ = 0;
-  Keyboard bytes_;
+  Keyboard keys_;  // the console's key events, or the bytes of a pipe or a file, decoded
 };
 
 struct Console {

@@ -47,6 +47,8 @@ class KeyDecoder {
 
   bool HasKey() const { return !keys_.empty(); }
   Key TakeKey();
+  // A key that came as a key event instead of bytes (the Windows console).
+  void Put(Key key) { keys_.push_back(key); }
   // True once for each Ctrl-C fed.
   bool TakeCtrlBreak();
   // Forgets held bytes and decoded keys.

@@ -20,6 +20,8 @@ class Keyboard {
   KeyboardEvent Fill(bool wait);
   bool HasKey() const { return hasScan_ || decoder_.HasKey(); }
   unsigned char TakeByte();  // only when HasKey()
+  // Hands out a key that came as a key event instead of bytes.
+  void Put(Key key) { decoder_.Put(key); }
   // Throws away every waiting key, also those still in the terminal.
   void Discard();
 
