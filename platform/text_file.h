@@ -141,6 +141,9 @@ inline const char* FindLineEnd(const char* at, const char* end) {
 
 }  // namespace text_file_internal
 
+// The line-end step of PassLineEnd, done here on a pointer kept in a
+// register: calling it for each line, which stores the position and reads
+// the buffer back, made whole runs 1.5 % slower (lines-4x, fifteen runs).
 template <typename Line>
 bool TextReader::WholeLinesInBuffer(Line& line) {
   using text_file_internal::kCtrlZ;
