@@ -30,29 +30,12 @@ constexpr const char* kLineEndPath = "8-byte words";
 constexpr const char* kFieldsPath = "byte by byte";
 #endif
 
-struct Buffer {
-  std::vector<char> bytes;
-  std::vector<std::string_view> lines;
-  const char* begin() const { return bytes.data() + TextReader::kViewPaddingBefore; }
-  const char* end() const { return bytes.data() + bytes.size() - TextReader::kViewPaddingAfter; }
-};
+using Buffer = perftest::PaddedLog;
 
 Buffer MakeBuffer() {
   perftest::Random random(7);
-  std::string text;
-  std::vector<size_t> starts, sizes;
-  for (int i = 0; i < kLines; ++i) {
-    std::string line = perftest::TransferLine(random.Skewed(5000), random.Skewed(10000));
-    starts.push_back(text.size());
-    sizes.push_back(line.size());
-    text += line + "\r\n";
-  }
-  Buffer buffer;
-  buffer.bytes.assign(TextReader::kViewPaddingBefore, 0);
-  buffer.bytes.insert(buffer.bytes.end(), text.begin(), text.end());
-  buffer.bytes.insert(buffer.bytes.end(), TextReader::kViewPaddingAfter, 0);
-  for (size_t i = 0; i < starts.size(); ++i) buffer.lines.emplace_back(buffer.begin() + starts[i], sizes[i]);
-  return buffer;
+  return perftest::MakePaddedLog(
+      kLines, [&](int) { return perftest::TransferLine(random.Skewed(5000), random.Skewed(10000)); });
 }
 
 template <typename Find>

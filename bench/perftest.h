@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/text_file.h"
 
 namespace perftest {
 
@@ -40,6 +44,32 @@ inline std::string TransferLine(int user, int file) {
   char line[80];
   std::snprintf(line, sizeof line, "920314 0905 %c   F%07d.zip User number %d", user % 4 == 0 ? 'U' : 'D', file, user);
   return line;
+}
+
+// Lines one after the other, each ended by CR LF, in a buffer padded as the
+// line reader pads its own (zeros before and after), and each line's
+// characters where they stand in it.
+struct PaddedLog {
+  std::string bytes;
+  std::vector<std::string_view> lines;
+  const char* begin() const { return bytes.data() + TextReader::kViewPaddingBefore; }
+  const char* end() const { return bytes.data() + bytes.size() - TextReader::kViewPaddingAfter; }
+};
+
+// count lines, line i being lineOf(i).
+template <typename LineOf>
+PaddedLog MakePaddedLog(int count, LineOf lineOf) {
+  PaddedLog log;
+  log.bytes.assign(TextReader::kViewPaddingBefore, '\0');
+  std::vector<std::pair<size_t, size_t>> places;
+  for (int i = 0; i < count; ++i) {
+    std::string line = lineOf(i);
+    places.emplace_back(log.bytes.size(), line.size());
+    log.bytes += line + "\r\n";
+  }
+  log.bytes.append(TextReader::kViewPaddingAfter, '\0');
+  for (auto [at, size] : places) log.lines.emplace_back(log.bytes.data() + at, size);
+  return log;
 }
 
 // Seconds of the best of rounds runs of f.

@@ -68,21 +68,15 @@ int main() {
   std::printf("| users | pages | fields and hash alone | one lookup after the other | sixteen lines ahead |\n");
   std::printf("|---|---|---|---|---|\n");
   for (int users : {1000, 100000, 1000000}) {
-    // The log's lines one after the other, padded as the reader pads them.
+    // The log's lines one after the other, every user once first, so that
+    // the table holds them all.
     perftest::Random random(static_cast<uint64_t>(users));
-    std::string text(TextReader::kViewPaddingBefore, '\0');
-    std::vector<std::pair<size_t, size_t>> lines;
-    for (int i = 0; i < kLines; ++i) {
-      // Every user once first, so that the table holds them all.
-      std::string line = perftest::TransferLine(i < users ? i : random.Skewed(users), 1);
-      lines.emplace_back(text.size(), line.size());
-      text += line + "\r\n";
-    }
-    text.append(TextReader::kViewPaddingAfter, '\0');
+    perftest::PaddedLog log = perftest::MakePaddedLog(
+        kLines, [&](int i) { return perftest::TransferLine(i < users ? i : random.Skewed(users), 1); });
     auto each = [&](auto&& f) {
-      for (auto [at, size] : lines) {
+      for (std::string_view text : log.lines) {
         TransferFields fields;
-        if (TakeFieldsOfReadLine(std::string_view(text.data() + at, size), &fields)) f(fields);
+        if (TakeFieldsOfReadLine(text, &fields)) f(fields);
       }
     };
 

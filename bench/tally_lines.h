@@ -17,18 +17,11 @@ namespace perftest {
 
 // The fields of one line of each of users different users, in order.
 inline std::vector<TransferFields> FieldsOfDifferentUsers(int users) {
-  std::string text(TextReader::kViewPaddingBefore, '\0');
-  std::vector<std::pair<size_t, size_t>> lines;
-  for (int user = 0; user < users; ++user) {
-    std::string line = TransferLine(user, 1);
-    lines.emplace_back(text.size(), line.size());
-    text += line + "\r\n";
-  }
-  text.append(TextReader::kViewPaddingAfter, '\0');
+  PaddedLog log = MakePaddedLog(users, [](int user) { return TransferLine(user, 1); });
   std::vector<TransferFields> fields;
-  for (auto [at, size] : lines) {
+  for (std::string_view text : log.lines) {
     TransferFields line;
-    if (TakeFieldsOfReadLine(std::string_view(text.data() + at, size), &line)) fields.push_back(line);
+    if (TakeFieldsOfReadLine(text, &line)) fields.push_back(line);
   }
   return fields;
 }
