@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/phase_status.h"
+#include "platform/program_exit.h"
 
 #include <algorithm>
 #include <bit>
@@ -39,7 +40,11 @@ bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::W
   return file_.OpenExisting(dosName, DosFile::Access::kRead, links, wait);
 }
 
+// A log that keeps giving bytes (a device, a FIFO fed without pause) never
+// makes a read wait, so Ctrl-Break is looked for before every buffer: one
+// test of a flag per 64 KiB.
 bool TextReader::Fill() {
+  CheckBreak();
   size_t got = 0;
   start_ = 0;
   end_ = 0;

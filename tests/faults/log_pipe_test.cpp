@@ -195,6 +195,44 @@ TEST_F(LogPipes, SigintEndsAWaitForALogAtOnce) {
   }
 }
 
+// A log that keeps giving bytes never has to wait, so the break is taken
+// between two reads of it: a device that never ends, one endless line, and a
+// FIFO fed without pause.
+TEST_F(LogPipes, SigintEndsTheReadingOfALogThatNeverEnds) {
+  KW_REQUIRE_TOOL(PathExists("/dev/zero"), "/dev/zero");
+  for (const char* what : {"/dev/zero", "a FIFO fed without pause"}) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    std::string log = what;
+    pid_t feeder = -1;
+    if (log != "/dev/zero") {
+      log = "XFER.FIFO";
+      ASSERT_EQ(mkfifo(dir.File(log).c_str(), 0600), 0);
+      feeder = fork();
+      if (feeder == 0) {
+        int fd = open(dir.File(log).c_str(), O_WRONLY);
+        std::string lines;
+        for (int i = 0; i < 1000; ++i) lines += Transfer('D', "GAME.ZIP", "USER" + std::to_string(i));
+        while (fd >= 0 && write(fd, lines.data(), lines.size()) > 0) {
+        }
+        _exit(0);
+      }
+    }
+    Child run;
+    ASSERT_TRUE(run.Start(In(dir, {log})));
+    ASSERT_TRUE(run.WaitForOutput(kSorting)) << run.Output();
+    EXPECT_TRUE(run.StaysRunningFor(300));
+    kill(run.pid(), SIGINT);
+    Outcome outcome = run.Wait(5000);
+    EXPECT_EQ(outcome.exitCode, 255) << "still reading 5 s after the break";
+    EXPECT_EQ(outcome.console, kSorting + "^C\r\n");
+    if (feeder > 0) {
+      kill(feeder, SIGKILL);
+      waitpid(feeder, nullptr, 0);
+    }
+  }
+}
+
 // The transfer log grows while the run reads it: both lists count the same
 // lines, since both come from the one reading.
 TEST_F(LogPipes, ALogThatGrowsDuringTheRunIsCountedAlikeByBothLists) {
