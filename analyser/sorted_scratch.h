@@ -37,6 +37,7 @@ class SortedScratch {
   RecordBytes RecordAt(int32_t place) const { return tally_->Record(sorted_.records[static_cast<size_t>(place)]); }
   // The sorted order's keys, every record's once.
   const std::vector<int32_t>& Keys() const { return sorted_.keys; }
+  const SortedPlaces& Order() const { return sorted_; }
 
   // Writes the places the sort moved over the file and closes it.
   [[nodiscard]] bool Close() {

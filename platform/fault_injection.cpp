@@ -52,6 +52,14 @@ class Seam {
     return it == openPaths_.end() ? "fd:" + std::to_string(handle) : it->second;
   }
 
+  void Arm(FaultKind kind, long nth) {
+    FinishPending();
+    for (long& count : counts_) count = 0;
+    failKind_ = nth > 0 ? static_cast<int>(kind) : -1;
+    failAt_ = nth;
+  }
+  long Calls(FaultKind kind) const { return counts_[static_cast<int>(kind)]; }
+
   void NoteBytes(size_t bytes) { pendingBytes_ = bytes; }
   void NoteOpened(long handle, const std::string& path) { openPaths_[handle] = path; }
   void NoteClosed(long handle) { openPaths_.erase(handle); }
@@ -129,6 +137,9 @@ bool FaultOnFile(FaultKind kind, long handle) {
   Seam& seam = TheSeam();
   return seam.Call(kind, seam.PathOf(handle));
 }
+
+void ArmFault(FaultKind kind, long nth) { TheSeam().Arm(kind, nth); }
+long FaultCalls(FaultKind kind) { return TheSeam().Calls(kind); }
 
 void FaultNoteBytes(size_t bytes) { TheSeam().NoteBytes(bytes); }
 void FaultNoteOpened(long handle, const std::string& path) { TheSeam().NoteOpened(handle, path); }

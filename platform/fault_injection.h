@@ -33,6 +33,11 @@ bool FaultOnPath(FaultKind kind, const std::string& path);
 bool FaultOnFile(FaultKind kind, long handle);
 // Notes a call's byte count for the trace (reads and writes).
 void FaultNoteBytes(size_t bytes);
+// For a sweep inside a test process (the fault-test seam only): from now
+// on the nth call of the kind fails (0: none), the calls counted afresh from
+// here; and the calls of a kind counted since.
+void ArmFault(FaultKind kind, long nth);
+long FaultCalls(FaultKind kind);
 // Keeps the path of each open handle, so that the trace can name the file.
 void FaultNoteOpened(long handle, const std::string& path);
 void FaultNoteClosed(long handle);
