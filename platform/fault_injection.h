@@ -5,6 +5,10 @@
 // instead, where the environment chooses the fault and asks for a record:
 //   KW_FAULT=write:7        the 7th call of that kind of operation fails
 //   KW_FAULT_COUNTS=path    the number of calls of each kind, written at exit
+//   KW_FAULT_STALL=rename:2 the 2nd call of that kind first writes
+//                           "KW_FAULT: stalled" to standard error and waits
+//                           two seconds, so that a test can send a signal
+//                           in the middle of the step
 //   KW_FAULT_TRACE=path     one line per call, in the order of the calls:
 //                           "<kind> <n> <bytes> <ok|FAILED> <path>", where
 //                           n counts the calls of that kind from 1, bytes
