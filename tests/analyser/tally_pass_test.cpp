@@ -13,8 +13,11 @@
 #include "analyser/transfer_tally.h"
 #include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
+#include "tests/analyser/records_fixture.h"
 
 namespace {
+
+using namespace records_fixture;
 
 using board_lines::Transfer;
 
