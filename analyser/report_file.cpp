@@ -16,7 +16,7 @@ void ReportFile::Create(const char* reportName, const char* newName, PhaseStatus
 
 void ReportFile::WriteLine(std::string_view text, PhaseStatus* status) { status->Check(writer_.WriteLine(text)); }
 
-void ReportFile::Close(DosFile* held, PhaseStatus* status) { status->Check(writer_.CloseKeeping(held)); }
+void ReportFile::HandOver(DosFile* held, PhaseStatus* status) { status->Check(writer_.HandOver(held)); }
 
 namespace {
 

@@ -23,9 +23,9 @@ class ReportFile {
   void Create(const char* reportName, const char* newName, PhaseStatus* status);
   void WriteLine(std::string_view text, PhaseStatus* status);
   void WriteEmptyLine(PhaseStatus* status) { WriteLine({}, status); }
-  // Writes what is buffered and hands the new report to the run, which keeps
-  // it open until it is published.
-  void Close(DosFile* held, PhaseStatus* status);
+  // Writes what is buffered and hands the new report, open, to the run,
+  // which keeps it until it is published.
+  void HandOver(DosFile* held, PhaseStatus* status);
 
  private:
   TextWriter writer_;

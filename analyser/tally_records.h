@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 #include "platform/short_string.h"
 
 // Field offsets, shared by both records.

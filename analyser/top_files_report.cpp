@@ -2,7 +2,7 @@
 #include "analyser/top_files_report.h"
 
 #include "analyser/report_file.h"
-#include "analyser/sorted_scratch.h"
+#include "analyser/sorted_tally.h"
 #include "analyser/support_routines.h"
 #include "analyser/tally_records.h"
 #include "console/console.h"
@@ -31,7 +31,7 @@ class TopFilesReport {
     }
     report_.WriteEmptyLine(&status_);
     report_.WriteLine(TopFilesTotalsLine(totalDownloads_, differentFiles_).view(), &status_);
-    report_.Close(newReport, &status_);
+    report_.HandOver(newReport, &status_);
     if (!status_.ok()) {
       // The scratch file stays, sorted as far as the sort went.
       IgnoreResult(scratch_.Close());  // the phase has failed already
@@ -61,7 +61,7 @@ class TopFilesReport {
   }
 
   PhaseStatus status_;
-  SortedScratch<FileKey> scratch_;
+  SortedTally<FileKey> scratch_;
   ReportFile report_;
   int32_t differentFiles_ = 0;
   int32_t totalDownloads_ = 0;

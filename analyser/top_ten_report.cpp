@@ -9,7 +9,7 @@
 #include "analyser/caller_log.h"
 #include "analyser/debug_trace.h"
 #include "analyser/exchange_sort.h"
-#include "analyser/sorted_scratch.h"
+#include "analyser/sorted_tally.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "console/console.h"
@@ -21,7 +21,7 @@
 namespace {
 
 // Everything that differs between the upload report and the download report.
-struct ModeTexts {
+struct ReportMode {
   const char* progressLine;
   const char* scratchName;
   const char* reportName;
@@ -34,7 +34,7 @@ struct ModeTexts {
   const char* fatalMessage;
 };
 
-constexpr ModeTexts kUploadTexts = {
+constexpr ReportMode kUploadTexts = {
     .progressLine = "Creating upload statistics ....",
     .scratchName = kUploadScratchName,
     .reportName = kUploadReportName,
@@ -47,7 +47,7 @@ constexpr ModeTexts kUploadTexts = {
     .fatalMessage = "Could not create upload statistics !",
 };
 
-constexpr ModeTexts kDownloadTexts = {
+constexpr ReportMode kDownloadTexts = {
     .progressLine = "Creating download statistics ....",
     .scratchName = kDownloadScratchName,
     .reportName = kDownloadReportName,
@@ -60,7 +60,7 @@ constexpr ModeTexts kDownloadTexts = {
     .fatalMessage = "Could not create download statistics !",
 };
 
-const ModeTexts& TextsOf(TopTenMode mode) { return mode == kDownloadMode ? kDownloadTexts : kUploadTexts; }
+const ReportMode& TextsOf(TopTenMode mode) { return mode == kDownloadMode ? kDownloadTexts : kUploadTexts; }
 
 constexpr int16_t kHeadingIndent = 29;
 constexpr int16_t kEntryNumberWidth = 4;
@@ -88,7 +88,7 @@ ShortString<255> TracedRecord(const UserTally& tally) {
   return text;
 }
 
-// The trace of a sort in DEBUG, written only by a build with debugTrace on:
+// The trace of a sort in DEBUG, written only by a build with kDebugTrace on:
 // a line before every comparison, a line after every exchange, and the
 // records taken into the table. A failure among its operations is a failure
 // of the report.
@@ -146,7 +146,7 @@ void EraseTrace(const AnalysisRecord& state) {
 
 class TopTenReport {
  public:
-  TopTenReport(const ModeTexts& mode, const UserTallyTable& users, DosFile scratch, CallerLogReading* callerLog,
+  TopTenReport(const ReportMode& mode, const UserTallyTable& users, DosFile scratch, CallerLogReading* callerLog,
                AnalysisRecord* state)
       : mode_(mode),
         status_(mode.fatalMessage),
@@ -159,14 +159,14 @@ class TopTenReport {
     WriteLine(mode_.progressLine);
     status_.Check(scratch_.is_open());
     report_.Create(mode_.reportName, mode_.reportNewName, &status_);
-    if (debugTrace) trace_.Create();
+    if (kDebugTrace) trace_.Create();
     report_.WriteLine(mode_.titleLine, &status_);
     int32_t count = scratch_.size();
     // A successful report reads only the first ten places; the trace shows
     // every comparison, so a traced build sorts the whole file.
     bool sorting = status_.ok() && count >= 2;
-    int32_t places = !sorting ? 0 : debugTrace ? count : TopTenTable::kCapacity;
-    scratch_.Sort(mode_.keyOffset, places, debugTrace && sorting ? &trace_ : nullptr);
+    int32_t places = !sorting ? 0 : kDebugTrace ? count : TopTenTable::kCapacity;
+    scratch_.Sort(mode_.keyOffset, places, kDebugTrace && sorting ? &trace_ : nullptr);
     trace_.WriteLine();
     ChooseEntries();
     if (table_.count == 0) {
@@ -177,7 +177,7 @@ class TopTenReport {
       WriteTotals();
     }
     trace_.WriteLine();
-    report_.Close(newReport, &status_);
+    report_.HandOver(newReport, &status_);
     trace_.Close();
     if (!status_.ok()) {
       // The scratch file stays, sorted as far as the sort went.
@@ -185,7 +185,7 @@ class TopTenReport {
       return status_;
     }
     scratch_.DeleteOrKeep(mode_.scratchName);
-    if (!debugTrace) EraseTrace(*state_);
+    if (!kDebugTrace) EraseTrace(*state_);
     return status_;
   }
 
@@ -222,11 +222,11 @@ class TopTenReport {
     report_.WriteEmptyLine(&status_);
   }
 
-  const ModeTexts& mode_;
+  const ReportMode& mode_;
   PhaseStatus status_;
   AnalysisRecord* state_;
   CallerLogReading* callerLog_;
-  SortedScratch<UserKey> scratch_;
+  SortedTally<UserKey> scratch_;
   ReportFile report_;
   SortTrace trace_;
   TopTenTable table_;
@@ -242,7 +242,7 @@ PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, Dos
 
 std::vector<ShortString<kUserNameMax>> TopTenUsers(const UserTallyTable& users) {
   std::vector<ShortString<kUserNameMax>> names;
-  for (const ModeTexts* mode : {&kUploadTexts, &kDownloadTexts}) {
+  for (const ReportMode* mode : {&kUploadTexts, &kDownloadTexts}) {
     SortedPlaces sorted = ExchangeSortPlaces(users.Counters(mode->keyOffset), TopTenTable::kCapacity);
     ChooseFirstTen(sorted, [&](int32_t place) {
       ShortString<kUserNameMax> name = DecodeUserTally(users.Record(sorted.records[static_cast<size_t>(place)])).userName;

@@ -22,7 +22,7 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/upper_case_sse2.h"
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 #include "platform/short_string.h"
 
 

@@ -59,7 +59,7 @@ bool WritePublishJournal(std::span<const JournalEntry> entries) {
   status.Check(writer.Create(kPublishJournalName));
   for (const JournalEntry& entry : entries) status.Check(writer.WriteLine(LineOf(entry)));
   DosFile journal;
-  status.Check(writer.CloseKeeping(&journal));
+  status.Check(writer.HandOver(&journal));
   status.Check(journal.Sync());
   status.Check(journal.Close());
   if (!status.ok()) RemovePublishJournal();  // no journal is better than a torn one

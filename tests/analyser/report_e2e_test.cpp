@@ -165,7 +165,7 @@ TEST(TallyReports, BoardsGiveTheirReportsExactly) {
     for (const char* gone : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
       EXPECT_FALSE(PathExists(dir.File(gone))) << gone;
     }
-    EXPECT_TRUE(debugTrace || !PathExists(dir.File("DEBUG"))) << "every report run deletes it";
+    EXPECT_TRUE(kDebugTrace || !PathExists(dir.File("DEBUG"))) << "every report run deletes it";
   }
 }
 

@@ -164,7 +164,7 @@ TEST(TallyFailures, LinksUnderTheRunsNamesAreReplacedNeverFollowed) {
 }
 
 TEST(TallyFailures, ADebugThatCannotBeDeletedIsNoFailure) {
-  if (debugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
+  if (kDebugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
   MakeDirectory(dir, "DEBUG");
@@ -177,7 +177,7 @@ TEST(TallyFailures, ADebugThatCannotBeDeletedIsNoFailure) {
 // a log the run reads: one named debug, or a DEBUG that is a log under
 // another name. A caller log so named gives both reports its calls.
 TEST(TallyFailures, ALogNamedDebugIsNeverDeleted) {
-  if (debugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
+  if (kDebugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
   const std::string downloadsOnly = Transfer('D', "A.ZIP", "ANN") + Transfer('D', "B.ZIP", "BOB");
   const std::string calls = Call("ANN") + Call("ANN") + Call("BOB");
   TempDir expected;

@@ -1,11 +1,11 @@
-// A scratch file as a report reads it: the handle the file was made with,
-// the tally that wrote it, which still holds its records in the file's
-// order, and the order the report's sort puts them in. The records are
-// read from the tally, never back from the file, so a report costs no copy
-// of the file in memory; the file is written again only when it stays
-// after the report, sorted as far as the sort went.
-#ifndef KW_ANALYSER_SORTED_SCRATCH_H_
-#define KW_ANALYSER_SORTED_SCRATCH_H_
+// A tally as a report reads it: the records the tally holds in its scratch
+// file's order, the order the report's sort puts them in, and the scratch
+// file's handle. The records are read from the tally, never back from the
+// file, so a report costs no copy of the file in memory; the file is
+// written again only when it stays after the report, sorted as far as the
+// sort went.
+#ifndef KW_ANALYSER_SORTED_TALLY_H_
+#define KW_ANALYSER_SORTED_TALLY_H_
 
 #include <algorithm>
 #include <array>
@@ -18,12 +18,12 @@
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "platform/phase_status.h"
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 
 template <typename Key>
-class SortedScratch {
+class SortedTally {
  public:
-  SortedScratch(const TallyTable<Key>* tally, DosFile file) : tally_(tally), file_(std::move(file)) {}
+  SortedTally(const TallyTable<Key>* tally, DosFile file) : tally_(tally), file_(std::move(file)) {}
 
   bool is_open() const { return file_.is_open(); }
   int32_t size() const { return tally_->size(); }
@@ -75,4 +75,4 @@ class SortedScratch {
   SortedPlaces sorted_;
 };
 
-#endif  // KW_ANALYSER_SORTED_SCRATCH_H_
+#endif  // KW_ANALYSER_SORTED_TALLY_H_
