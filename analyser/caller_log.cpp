@@ -115,17 +115,28 @@ void CallerLogReading::AddUser(const ShortString<kUserNameMax>& user) {
 }
 
 // The whole log, once: calls, new users, the first stamp and each user's calls.
+// With options, lines outside the period are none of the log's, and a user
+// left out makes no call, as the sysop makes none.
 void CallerLogReading::Read(AnalysisRecord* state) {
   state->calls = 0;
   state->newUsers = 0;
   bool firstLine = true;
   ListedCalls listed(users_, &calls_);
+  LogReading plain;
+  LogReading& reading = reading_ != nullptr ? *reading_ : plain;
+  LogLineDecoder decoder(reading.charset);
+  bool filters = reading.Filters();
   TextReader log;
   if (log.Open(logName_.view(), DosFile::Links::kOwnersOnly)) {
-    IgnoreResult(log.ForEachLine([&](std::string_view line) {  // a failed read ends the scan quietly
+    decoder.SetUp(&log);
+    IgnoreResult(log.ForEachLine([&](std::string_view read) {  // a failed read ends the scan quietly
+      std::string_view line = decoder.Decode(read);
+      if (filters && !reading.HoldsCallerLine(line)) return true;
       CallerName name;
       bool named = TakeCallerName(line, &name);
-      if (named && name.view() != kSysop) CountOne(&state->calls);
+      if (named && name.view() != kSysop && !(filters && reading.excluded.Holds(name.view()))) {
+        CountOne(&state->calls);
+      }
       if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&state->newUsers);
       if (firstLine) {
         std::string_view stamp = Columns(line, kStampColumn, kStampLength);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analyser/driver.h"
+#include "analyser/log_reading.h"
 #include "analyser/top_ten_report.h"
 #include "platform/short_string.h"
 
@@ -42,11 +43,13 @@ inline std::string_view WithoutTrailingBlanks(std::string_view name) {
 }
 
 // The run's one reading of the caller log (empty name: none), for the
-// users whose calls it counts.
+// users whose calls it counts, its lines as the run's reading of its logs
+// says (none when null: the board's own rules).
 class CallerLogReading {
  public:
-  CallerLogReading(const ShortString<255>& callerLogName, std::vector<ShortString<kUserNameMax>> users)
-      : logName_(callerLogName), users_(std::move(users)) {}
+  CallerLogReading(const ShortString<255>& callerLogName, std::vector<ShortString<kUserNameMax>> users,
+                   LogReading* reading = nullptr)
+      : logName_(callerLogName), users_(std::move(users)), reading_(reading) {}
 
   const ShortString<255>& logName() const { return logName_; }
   bool taken() const { return taken_; }
@@ -63,6 +66,7 @@ class CallerLogReading {
   ShortString<255> logName_;
   std::vector<ShortString<kUserNameMax>> users_;
   std::vector<int32_t> calls_;  // of each user, in the same order
+  LogReading* reading_;
   bool taken_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analyser/caller_log.h"
+#include "analyser/tally_options.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "analyser/top_files_report.h"
@@ -14,6 +15,7 @@
 #include "analyser/transfer_tally.h"
 #include "console/console.h"
 #include "platform/board_lock.h"
+#include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
@@ -54,6 +56,25 @@ bool TakeBoard() {
   return true;
 }
 
+[[noreturn]] void WrongOption(const std::string& text) {
+  WriteErrorLine("KW_TALLY: " + text);
+  ExitProgram(1);
+}
+
+// One name a line, in the character set the exclusion names are given in.
+void ReadExclusionFile(const std::string& name, ExcludedUsers* excluded) {
+  TextReader file;
+  if (!file.Open(name, DosFile::Links::kOwnersOnly, DosFile::Wait::kNever)) {
+    WrongOption("--exclude-file: " + name + ": " + LastFailureReason());
+  }
+  file.SetLineLimit(TextReader::kLongestLineLimit);
+  bool read = file.ForEachLine([&](std::string_view line) {
+    if (line.find_first_not_of(' ') != std::string_view::npos) excluded->Add(line);
+    return true;
+  });
+  if (!file.Close() || !read) WrongOption("--exclude-file: " + name + ": " + LastFailureReason());
+}
+
 // Memory refused to a phase (a vector, the reader's buffer) is that phase's
 // failure, as memory refused to the tallies is.
 template <typename Phase>
@@ -68,6 +89,26 @@ PhaseStatus WithinMemory(const char* failureMessage, Phase&& phase) {
 }
 
 }  // namespace
+
+void TakeOptions(LogReading* reading) {
+  std::vector<std::string> arguments = Arguments();
+  LocalDate today = Today();
+  TallyOptions options;
+  std::vector<std::string> dosArguments;
+  std::string error;
+  if (!ParseTallyOptions(arguments, DayOf(today.year, today.month, today.day), &options, &dosArguments, &error)) {
+    WrongOption(error);
+  }
+  if (dosArguments.size() == arguments.size()) return;  // no option: the command line as it came
+  ReplaceArguments(dosArguments);
+  if (!options.directory.empty() && !ChangeDirectory(options.directory)) {
+    WrongOption("-C: " + options.directory + ": " + LastFailureReason());
+  }
+  reading->charset = options.charset;
+  reading->period = options.period;
+  for (const std::string& name : options.excludedNames) reading->excluded.Add(name);
+  if (!options.excludeFile.empty()) ReadExclusionFile(options.excludeFile, &reading->excluded);
+}
 
 void ResetAnalysisState(AnalysisRecord* state) {
   state->callerLogName = "";
@@ -95,6 +136,8 @@ void FatalError(const ShortString<255>& text) {
 }
 
 int RunTally() {
+  LogReading reading;
+  TakeOptions(&reading);
   ConsoleStart();
   // Output goes through the console layer only; there is no video memory
   // to switch away from on this platform.
@@ -108,7 +151,7 @@ int RunTally() {
   SetColour(kLightGrey);
   WriteLine();
   ResolveLogNames(&state);
-  PhaseStatus status = RunAnalysis(&state);
+  PhaseStatus status = RunAnalysis(&state, &reading);
   if (!status.ok()) FatalError(ShortString<255>::Cut(status.message()));
   WriteLine();
   WriteLine("DONE !, please use KW_VIEW.EXE to view results.");
@@ -161,30 +204,37 @@ void ResolveLogNames(AnalysisRecord* state) {
 // Each step hands on what the later ones need, and the run frees each
 // tally when its last reader is done. The caller log is read once, for the
 // users of both top-ten lists, by the first report with entries.
-PhaseStatus RunAnalysis(AnalysisRecord* state) {
+//
+// The period's line in every report names the first or last date found
+// where a side is open, so a run of a period reads both logs before its
+// first report.
+PhaseStatus RunAnalysis(AnalysisRecord* state, LogReading* reading) {
   TransferTallies tallies;
   PhaseStatus status = WithinMemory("Could not create temporary files !", [&] {
-    return TallyUserTransfers(state->transferLogName, TakeBoard, state, &tallies);
+    return TallyUserTransfers(state->transferLogName, TakeBoard, reading, state, &tallies);
   });
   if (!status.ok()) return status;
 
   NewReports reports;
-  CallerLogReading callerLog(state->callerLogName, {});
+  CallerLogReading callerLog(state->callerLogName, {}, reading);
   status = WithinMemory("Could not create upload statistics !", [&] {
-    if (!state->callerLogName.empty()) callerLog = CallerLogReading(state->callerLogName, TopTenUsers(tallies.users));
-    return CreateTopTenReport(kUploadMode, tallies.users, std::move(tallies.uploadScratch), &callerLog, state,
-                              &reports.upload);
+    if (!state->callerLogName.empty()) {
+      callerLog = CallerLogReading(state->callerLogName, TopTenUsers(tallies.users), reading);
+      if (reading->period.given()) callerLog.Read(state);
+    }
+    return CreateTopTenReport(kUploadMode, tallies.users, std::move(tallies.uploadScratch), &callerLog,
+                              reading->period, state, &reports.upload);
   });
   if (!status.ok()) return status;
   status = WithinMemory("Could not create download statistics !", [&] {
-    return CreateTopTenReport(kDownloadMode, tallies.users, std::move(tallies.downloadScratch), &callerLog, state,
-                              &reports.download);
+    return CreateTopTenReport(kDownloadMode, tallies.users, std::move(tallies.downloadScratch), &callerLog,
+                              reading->period, state, &reports.download);
   });
   if (!status.ok()) return status;
   tallies.users.Clear();
 
   status = WithinMemory("Could not create file statistics !",
-                        [&] { return CreateFileStatistics(tallies.files, &reports.files); });
+                        [&] { return CreateFileStatistics(tallies.files, reading->period, &reports.files); });
   if (!status.ok()) return status;
   tallies.files.Clear();
 

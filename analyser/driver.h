@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "analyser/log_reading.h"
 #include "platform/phase_status.h"
 #include "platform/short_string.h"
 
@@ -38,12 +39,18 @@ void ResetAnalysisState(AnalysisRecord* state);
 int RunTally();
 // Shows the help screen and ends the program with exit code 0.
 [[noreturn]] void ShowHelp();
+// Takes the program's options out of its arguments (tally_options.h) into
+// how the run reads its logs, and goes into the board directory -C names. A
+// wrong option, or a board or an exclusion file that cannot be had, ends the
+// program with one line on standard error and exit code 1, before anything
+// is written, deleted or locked.
+void TakeOptions(LogReading* reading);
 // Fills the two log names from the arguments and the defaults; a missing log
 // ends the run through FatalError.
 void ResolveLogNames(AnalysisRecord* state);
 // The run's steps and phases, in their fixed order, on the board in the
 // current directory: the status of the first that failed, or success once
 // the new reports are in place.
-PhaseStatus RunAnalysis(AnalysisRecord* state);
+PhaseStatus RunAnalysis(AnalysisRecord* state, LogReading* reading);
 
 #endif  // KW_ANALYSER_DRIVER_H_

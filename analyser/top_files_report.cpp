@@ -12,8 +12,8 @@ namespace {
 
 class TopFilesReport {
  public:
-  TopFilesReport(const FileTallyTable& files, DosFile scratch)
-      : status_("Could not create file statistics !"), scratch_(&files, std::move(scratch)) {}
+  TopFilesReport(const FileTallyTable& files, DosFile scratch, const LogPeriod& period)
+      : status_("Could not create file statistics !"), scratch_(&files, std::move(scratch)), period_(period) {}
 
   PhaseStatus Run(DosFile* newReport) {
     status_.Check(scratch_.is_open());
@@ -31,6 +31,7 @@ class TopFilesReport {
     }
     report_.WriteEmptyLine(&status_);
     report_.WriteLine(TopFilesTotalsLine(totalDownloads_, differentFiles_).view(), &status_);
+    if (period_.given()) report_.WriteLine(period_.PeriodLine().view(), &status_);
     report_.HandOver(newReport, &status_);
     if (!status_.ok()) {
       // The scratch file stays, sorted as far as the sort went.
@@ -62,6 +63,7 @@ class TopFilesReport {
 
   PhaseStatus status_;
   SortedTally<FileKey> scratch_;
+  const LogPeriod& period_;
   ReportFile report_;
   int32_t differentFiles_ = 0;
   int32_t totalDownloads_ = 0;
@@ -90,15 +92,16 @@ PhaseStatus WriteFileScratch(const FileTallyTable& files, DosFile* scratch) {
   return status;
 }
 
-PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, DosFile* newReport) {
-  TopFilesReport report(files, std::move(scratch));
+PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, const LogPeriod& period,
+                                DosFile* newReport) {
+  TopFilesReport report(files, std::move(scratch), period);
   return report.Run(newReport);
 }
 
-PhaseStatus CreateFileStatistics(const FileTallyTable& files, DosFile* newReport) {
+PhaseStatus CreateFileStatistics(const FileTallyTable& files, const LogPeriod& period, DosFile* newReport) {
   WriteLine("Creating file statistics ....");
   DosFile scratch;
   PhaseStatus status = WriteFileScratch(files, &scratch);
   if (!status.ok()) return status;
-  return WriteTopFilesReport(files, std::move(scratch), newReport);
+  return WriteTopFilesReport(files, std::move(scratch), period, newReport);
 }

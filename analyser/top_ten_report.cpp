@@ -147,9 +147,10 @@ void EraseTrace(const AnalysisRecord& state) {
 class TopTenReport {
  public:
   TopTenReport(const ReportMode& mode, const UserTallyTable& users, DosFile scratch, CallerLogReading* callerLog,
-               AnalysisRecord* state)
+               const LogPeriod& period, AnalysisRecord* state)
       : mode_(mode),
         status_(mode.fatalMessage),
+        period_(period),
         state_(state),
         callerLog_(callerLog),
         scratch_(&users, std::move(scratch)),
@@ -176,6 +177,7 @@ class TopTenReport {
       WriteEntries();
       WriteTotals();
     }
+    if (period_.given()) report_.WriteLine(period_.PeriodLine().view(), &status_);
     trace_.WriteLine();
     report_.HandOver(newReport, &status_);
     trace_.Close();
@@ -224,6 +226,7 @@ class TopTenReport {
 
   const ReportMode& mode_;
   PhaseStatus status_;
+  const LogPeriod& period_;
   AnalysisRecord* state_;
   CallerLogReading* callerLog_;
   SortedTally<UserKey> scratch_;
@@ -235,8 +238,9 @@ class TopTenReport {
 }  // namespace
 
 PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, DosFile scratch,
-                               CallerLogReading* callerLog, AnalysisRecord* state, DosFile* newReport) {
-  TopTenReport report(TextsOf(mode), users, std::move(scratch), callerLog, state);
+                               CallerLogReading* callerLog, const LogPeriod& period, AnalysisRecord* state,
+                               DosFile* newReport) {
+  TopTenReport report(TextsOf(mode), users, std::move(scratch), callerLog, period, state);
   return report.Run(newReport);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analyser/driver.h"
+#include "analyser/log_period.h"
 #include "analyser/tally_records.h"
 #include "analyser/tally_table.h"
 #include "platform/dos_file.h"
@@ -42,10 +43,12 @@ struct TopTenTable {
 // Sorts the mode's scratch file (held open since the tally made it, its
 // records read from the user tally), has the caller-log scan count its
 // users' calls, writes the new report into newReport, held open for the run
-// to publish, and deletes the scratch file. Its failure message is the
-// mode's ("Could not create upload statistics !").
+// to publish, and deletes the scratch file; a run of a period says so in
+// the report's last line. Its failure message is the mode's ("Could not
+// create upload statistics !").
 PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, DosFile scratch,
-                               CallerLogReading* callerLog, AnalysisRecord* state, DosFile* newReport);
+                               CallerLogReading* callerLog, const LogPeriod& period, AnalysisRecord* state,
+                               DosFile* newReport);
 
 // The users both reports list, those of the upload report first: the ones
 // whose calls the run's reading of the caller log counts.

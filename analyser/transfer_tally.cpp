@@ -43,14 +43,20 @@ void TallyFileDownloads(uint8_t kind, const TransferFields& fields, TallyBatch<F
 // Lines are counted as the reader finds them in its buffer. A table that
 // could not have the memory for a new key ends the reading, and the pass
 // fails as it would after a failed read.
-void CountTransfers(TextReader* log, AnalysisRecord* state, TransferTallies* tallies, PhaseStatus* status) {
+void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
+                    PhaseStatus* status) {
+  LogLineDecoder decoder(reading->charset);
+  decoder.SetUp(log);
+  bool filters = reading->Filters();
   UserTallyTable& users = tallies->users;
   FileTallyTable& files = tallies->files;
   TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
   TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
-  status->Check(log->ForEachLine([&](std::string_view text) {
+  status->Check(log->ForEachLine([&](std::string_view read) {
+    std::string_view text = decoder.Decode(read);
     TransferFields fields;
     if (!TakeFieldsOfReadLine(text, &fields) || fields.IsSysop()) return true;
+    if (filters && !reading->CountsTransferLine(text)) return true;
     uint8_t kind = fields.kind();
     CountTransfer(kind, state);
     userBatch.Add(fields);
@@ -79,8 +85,8 @@ void UpsertFileTally(const TransferFields& fields, uint64_t hash, FileTallyTable
   if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
 }
 
-PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardStep takeBoard, AnalysisRecord* state,
-                               TransferTallies* tallies) {
+PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardStep takeBoard, LogReading* reading,
+                               AnalysisRecord* state, TransferTallies* tallies) {
   PhaseStatus status(kFailure);
   WriteLine("Sorting log-file information ....");
   if (!status.Check(takeBoard())) return status;
@@ -90,7 +96,7 @@ PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardSte
   status.Check(tallies->downloadScratch.Create(kDownloadScratchName));
   tallies->users.Clear();  // both tallies are counted from this reading alone
   tallies->files.Clear();
-  if (status.ok()) CountTransfers(&log, state, tallies, &status);
+  if (status.ok()) CountTransfers(&log, reading, state, tallies, &status);
   status.Check(log.Close());
   WriteUserScratchFiles(tallies, &status);
   return status;

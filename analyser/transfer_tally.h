@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "analyser/driver.h"
+#include "analyser/log_reading.h"
 #include "analyser/tally_table.h"
 #include "analyser/transfer_line.h"
 #include "platform/dos_file.h"
@@ -32,10 +33,11 @@ struct TransferTallies {
 using BoardStep = bool (*)();
 
 // Reads the transfer log into the tallies, and the download and upload
-// totals into the record; its failure message is "Could not create
-// temporary files !".
-PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardStep takeBoard, AnalysisRecord* state,
-                               TransferTallies* tallies);
+// totals into the record, its lines as the reading says (decoded, and those
+// the options leave out skipped as the sysop's are); its failure message is
+// "Could not create temporary files !".
+PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardStep takeBoard, LogReading* reading,
+                               AnalysisRecord* state, TransferTallies* tallies);
 
 // Counts an accepted line of the user (the line's key, of the given hash):
 // the user's record takes the line's fields, its counters carried on, and

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AnalysisRecord state;
   ResetAnalysisState(&state);
   ResolveLogNames(&state);
-  if (!RunAnalysis(&state).ok()) Fail("the run", "failed", "finished");
+  LogReading reading;
+  if (!RunAnalysis(&state, &reading).ok()) Fail("the run", "failed", "finished");
 
   const reference_model::Reports want = reference_model::Analyse(board);
   std::string got = ReadWholeFile("KW_UP10.TXT");

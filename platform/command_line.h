@@ -8,6 +8,7 @@
 #define KW_PLATFORM_COMMAND_LINE_H_
 
 #include <string>
+#include <vector>
 
 // Called once by main before anything reads the command line.
 void SetCommandLine(int argc, char** argv);
@@ -17,5 +18,11 @@ int ArgumentCount();
 std::string Argument(int n);
 // The raw command tail (not upper-cased), at most 127 characters.
 std::string RawCommandTail();
+
+// The arguments, all of them; and, once a program has taken its own options
+// out of them, the arguments left, whose raw tail is then put together from
+// them as on Unix.
+std::vector<std::string> Arguments();
+void ReplaceArguments(const std::vector<std::string>& left);
 
 #endif  // KW_PLATFORM_COMMAND_LINE_H_

@@ -16,6 +16,10 @@ void SetCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 }
 
+std::vector<std::string> Arguments() { return arguments; }
+
+void ReplaceArguments(const std::vector<std::string>& left) { arguments = left; }
+
 int ArgumentCount() { return static_cast<int>(arguments.size()); }
 
 std::string Argument(int n) {

@@ -34,6 +34,15 @@ void SetCommandLine(int, char**) {
   if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
 }
 
+std::vector<std::string> Arguments() { return arguments; }
+
+void ReplaceArguments(const std::vector<std::string>& left) {
+  arguments = left;
+  tail.clear();
+  for (const std::string& argument : arguments) tail += " " + argument;
+  if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
+}
+
 int ArgumentCount() { return static_cast<int>(arguments.size()); }
 
 std::string Argument(int n) {

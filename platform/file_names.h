@@ -44,6 +44,14 @@ inline bool NamesSameFile(std::string_view a, std::string_view b) {
 // read-only file; a symbolic link is removed itself, never what it names.
 [[nodiscard]] bool EraseFile(std::string_view dosName);
 
+// Makes the directory the current one (the programs' -C): false when it
+// cannot be, with the system's reason in LastFailureReason().
+[[nodiscard]] bool ChangeDirectory(std::string_view path);
+
+// The system's words for why the last operation that failed did ("No such
+// file or directory").
+std::string LastFailureReason();
+
 // Removes the entry of the host path, whatever it is but a directory;
 // async-signal-safe, for the way out of a run.
 void RemoveEntryQuietly(const char* hostPath);

@@ -494,3 +494,7 @@ bool ReplaceSet(std::span<Replacement> set) {
   for (const std::string& directory : directories) SyncDirectoryOf(directory + "/");
   return published;
 }
+
+bool ChangeDirectory(std::string_view path) { return chdir(std::string(path).c_str()) == 0; }
+
+std::string LastFailureReason() { return std::strerror(errno); }

@@ -480,3 +480,18 @@ bool IdentityOfName(std::string_view dosName, FileId* id) {
   CloseHandle(handle);
   return known;
 }
+
+bool ChangeDirectory(std::string_view path) {
+  std::wstring wide;
+  return WideName(path, &wide) && SetCurrentDirectoryW(wide.c_str());
+}
+
+// The system's own words, in English where it has them.
+std::string LastFailureReason() {
+  DWORD error = GetLastError();
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.')) --length;
+  return length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+}

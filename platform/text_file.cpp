@@ -116,6 +116,27 @@ bool TextReader::ReadLineView(std::string_view* line) {
   return read;
 }
 
+bool TextReader::JoinCutLine(std::string_view* line) {
+  char* joined = joinedPadded_ + kViewPaddingBefore;
+  size_t size = 0;
+  if (!SkipPendingLf()) return false;
+  while (HaveByte()) {
+    const char* begin = Data() + start_;
+    const char* stop = FindLineEnd(begin, Data() + end_);
+    size_t taken = std::min(static_cast<size_t>(stop - begin), lineLimit_ - size);  // keeps the first bytes
+    std::memcpy(joined + size, begin, taken);
+    size += taken;
+    if (stop == Data() + end_) {
+      start_ = end_;
+      continue;
+    }
+    PassLineEnd(stop);
+    break;
+  }
+  *line = std::string_view(joined, size);
+  return !failed_;
+}
+
 // A Ctrl-Z ends the text, so the reader stays on it for the next test to
 // see. An LF right after a CR belongs to its line: skipped at once when the
 // buffer holds it, else when the next byte has been read.

@@ -44,6 +44,11 @@ class TextReader {
   [[nodiscard]] bool ForEachLine(Line&& line);
   static constexpr size_t kViewPaddingBefore = 16;
   static constexpr size_t kViewPaddingAfter = 64;
+  // ForEachLine gives at most this many bytes of a line (a line of
+  // UTF-8 text, up to four bytes a character, is cut once decoded); 255,
+  // the line of a DOS text, unless set.
+  static constexpr size_t kLongestLineLimit = 4 * ShortString<255>::kMax;
+  void SetLineLimit(size_t bytes) { lineLimit_ = std::min(bytes, kLongestLineLimit); }
   // Bytes asked of the file at a time.
   static constexpr size_t kBufferSize = 64 * 1024;
 
@@ -65,6 +70,9 @@ class TextReader {
   bool HaveByte();  // fills when the buffer is used up; false at the end or on a failure
   bool SkipPendingLf();
   void PassLineEnd(const char* stop);
+  // The line the buffer's end cuts, read on into the next buffers and put
+  // together in joinedPadded_, at most lineLimit_ bytes of it.
+  [[nodiscard]] bool JoinCutLine(std::string_view* line);
   void Reset();
   char* Data() { return buffer_.data() + kViewPaddingBefore; }
   // The whole lines in the buffer from the reader's place, given one by
@@ -84,8 +92,9 @@ class TextReader {
   size_t textLeft_ = SIZE_MAX;  // what LimitText still allows
   bool textGoesOn_ = false;
   ShortString<255> joined_;  // ReadLineView's line when the buffer's end cuts it
-  // The same, padded for ForEachLine.
-  char joinedPadded_[kViewPaddingBefore + ShortString<255>::kMax + kViewPaddingAfter] = {};
+  size_t lineLimit_ = ShortString<255>::kMax;
+  // ForEachLine's line when the buffer's end cuts it, padded.
+  char joinedPadded_[kViewPaddingBefore + kLongestLineLimit + kViewPaddingAfter] = {};
 };
 
 namespace text_file_internal {
@@ -153,7 +162,7 @@ bool TextReader::WholeLinesInBuffer(Line& line) {
   while (at < end && *at != kCtrlZ) {
     const char* stop = text_file_internal::FindLineEnd(at, end);
     if (stop == end) break;
-    going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), ShortString<255>::kMax)));
+    going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), lineLimit_)));
     if (*stop == kCtrlZ) {
       at = stop;
       break;
@@ -179,10 +188,8 @@ bool TextReader::ForEachLine(Line&& line) {
     if (AtEnd()) break;
     // The line the buffer's end cuts, joined with the next buffer's start.
     std::string_view view;
-    if (!ReadLineView(&view)) return false;
-    char* joined = joinedPadded_ + kViewPaddingBefore;
-    std::memcpy(joined, view.data(), view.size());
-    if (!line(std::string_view(joined, view.size()))) return true;
+    if (!JoinCutLine(&view)) return false;
+    if (!line(view)) return true;
   }
   return !failed_;
 }

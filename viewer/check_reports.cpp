@@ -11,7 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "platform/file_time.h"
-#include "platform/pause.h"
+#include "platform/clock.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
 #include "platform/publish_journal.h"

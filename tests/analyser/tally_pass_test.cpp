@@ -40,7 +40,7 @@ class TallyPass : public ::testing::Test {
 
   std::vector<UserTally> UserPass(const std::string& log) {
     WriteFile(dir_.File("FILES.LOG"), log);
-    EXPECT_TRUE(TallyUserTransfers("FILES.LOG", NothingToTake, &state_, &tallies_).ok());
+    EXPECT_TRUE(TallyUserTransfers("FILES.LOG", NothingToTake, &reading_, &state_, &tallies_).ok());
     std::string up = ReadFile(dir_.File("KW_UP.TMP"));
     EXPECT_EQ(up, ReadFile(dir_.File("KW_DN.TMP"))) << "the two scratch files are identical";
     EXPECT_EQ(up.size() % kRecordSize, 0u);
@@ -55,7 +55,7 @@ class TallyPass : public ::testing::Test {
   std::vector<FileTally> FilePass(const std::string& log) {
     WriteFile(dir_.File("FILES.LOG"), log);
     // The one reading counts the files too.
-    EXPECT_TRUE(TallyUserTransfers("FILES.LOG", NothingToTake, &state_, &tallies_).ok());
+    EXPECT_TRUE(TallyUserTransfers("FILES.LOG", NothingToTake, &reading_, &state_, &tallies_).ok());
     DosFile scratch;
     EXPECT_TRUE(WriteFileScratch(tallies_.files, &scratch).ok());
     std::vector<FileTally> files;
@@ -71,6 +71,7 @@ class TallyPass : public ::testing::Test {
   TempDir dir_;
   char home_[4096];
   AnalysisRecord state_;
+  LogReading reading_;
   TransferTallies tallies_;
 };
 

@@ -59,7 +59,8 @@ class InBoard {
     AnalysisRecord state;
     ResetAnalysisState(&state);
     ResolveLogNames(&state);
-    PhaseStatus status = RunAnalysis(&state);
+    LogReading reading;
+    PhaseStatus status = RunAnalysis(&state, &reading);
     RemoveDoomedFiles();  // what the way out of a failed run removes
     return status;
   }

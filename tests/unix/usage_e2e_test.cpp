@@ -206,9 +206,11 @@ TEST(UsageE2e, EveryOtherArgumentKeepsItsDosMeaningInKwTally) {
       {{"FILES.LOG", "/h?"}, 0, "KW_TALLY.EXE  SyntaxInfo"},
       {{"-V"}, 1, "File -V not found !"},
       {{"-v"}, 1, "File -V not found !"},
-      {{"--helpme"}, 1, "File --HELPME not found !"},
       {{"-help"}, 1, "File -HELP not found !"},
-      {{"--vers"}, 1, "File --VERS not found !"},
+      // A word of two dashes is an option now: one that does not exist is
+      // named on standard error.
+      {{"--helpme"}, 1, "KW_TALLY: --helpme: no such option"},
+      {{"--vers"}, 1, "KW_TALLY: --vers: no such option"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -1,0 +1,83 @@
+// UTF-8 lines turned into code page 865.
+#include "analyser/log_charset.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/cp865_unicode.h"
+
+namespace {
+
+constexpr char kMissing = '?';
+
+// The length of the UTF-8 sequence that begins at text[at] and the code
+// point it holds; 0 when no valid sequence begins there (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a
+// code point past U+10FFFF).
+size_t Sequence(std::string_view text, size_t at, char32_t* codePoint) {
+  unsigned char lead = static_cast<unsigned char>(text[at]);
+  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = value << 6 | (next & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *codePoint = value;
+  return length;
+}
+
+}  // namespace
+
+bool ParseLogCharset(std::string_view name, LogCharset* charset) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  if (lower == "cp865") {
+    *charset = LogCharset::kCp865;
+  } else if (lower == "utf-8" || lower == "utf8") {
+    *charset = LogCharset::kUtf8;
+  } else if (lower == "auto") {
+    *charset = LogCharset::kAuto;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool IsUtf8Text(std::string_view text) {
+  bool high = false;
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t codePoint;
+    size_t length = Sequence(text, at, &codePoint);
+    if (length == 0) return false;
+    high = true;
+    at += length;
+  }
+  return high;
+}
+
+size_t DecodeUtf8(std::string_view text, char* out, size_t room) {
+  size_t written = 0;
+  for (size_t at = 0; at < text.size() && written < room;) {
+    char32_t codePoint;
+    size_t length = Sequence(text, at, &codePoint);
+    if (length == 0) {
+      out[written++] = kMissing;
+      ++at;
+      continue;
+    }
+    int byte = Cp865ByteOf(codePoint);
+    out[written++] = byte < 0 ? kMissing : static_cast<char>(byte);
+    at += length;
+  }
+  return written;
+}

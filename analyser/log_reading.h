@@ -1,0 +1,43 @@
+// How a run reads its logs beyond the board's own rules, as the options ask:
+// the logs' character set, the period whose lines count, and the users left
+// out. A user left out is treated everywhere as the sysop is: no list, no
+// total, no call counted. A name is left out when it equals one of those
+// given after upper-casing (the code-page-865 rule) and the cut to 25
+// characters, trailing blanks aside.
+#ifndef KW_ANALYSER_LOG_READING_H_
+#define KW_ANALYSER_LOG_READING_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyser/log_charset.h"
+#include "analyser/log_period.h"
+
+class ExcludedUsers {
+ public:
+  // A name as the sysop gives it: UTF-8 where it is valid UTF-8 with a
+  // byte above 127 (a terminal's, a text editor's), else code page 865.
+  void Add(std::string_view name);
+  bool empty() const { return names_.empty(); }
+  // Whether a log's name (upper-cased and cut) is one left out.
+  bool Holds(std::string_view upperCasedName) const;
+
+ private:
+  std::vector<std::string> names_;  // upper-cased, cut, trailing blanks aside
+};
+
+struct LogReading {
+  LogCharset charset = LogCharset::kCp865;
+  LogPeriod period;
+  ExcludedUsers excluded;
+
+  // Lines are left out by the period or the users: each line is looked at.
+  bool Filters() const { return period.given() || !excluded.empty(); }
+  // Whether a transfer-log line (of more than 30 characters, decoded) counts.
+  bool CountsTransferLine(std::string_view line);
+  // Whether a caller-log line (decoded) is in the period.
+  bool HoldsCallerLine(std::string_view line) { return !period.given() || period.HoldsLineOf(line, 3); }
+};
+
+#endif  // KW_ANALYSER_LOG_READING_H_
