@@ -26,73 +26,33 @@ constexpr int kStampColumn = 3;
 constexpr int kStampLength = 11;
 constexpr std::string_view kSysop = "SYSOP";
 
-// A listed user's name as the lines' names are compared with it.
-struct ListedName {
-  char chars[kUserNameMax] = {};
-  size_t length = 0;
-  int32_t* calls = nullptr;
-};
+// The word of a name's first eight characters, zeros behind a shorter one;
+// eight bytes may be read from chars whatever the length.
+uint64_t HeadWord(const char* chars, size_t length) {
+  uint64_t word;
+  std::memcpy(&word, chars, sizeof word);
+  if (length >= 8) return word;
+  uint64_t mask = (uint64_t{1} << (8 * length)) - 1;
+  return std::endian::native == std::endian::little ? word & mask : word & ~(~uint64_t{0} >> (8 * length));
+}
 
-// The listed names grouped by their first character, so that a line is
-// compared only with the names that begin as its own does; a name of blanks
-// alone counts the lines whose name is blank.
-class ListedCalls {
- public:
-  ListedCalls(const std::vector<ShortString<kUserNameMax>>& users, std::vector<int32_t>* calls) {
-    calls->assign(users.size(), 0);
-    for (size_t i = 0; i < users.size(); ++i) {
-      std::string_view name = WithoutTrailingBlanks(users[i].view());
-      ListedName listed;
-      std::memcpy(listed.chars, name.data(), name.size());
-      listed.length = name.size();
-      listed.calls = &(*calls)[i];
-      (listed.length == 0 ? blank_ : names_).push_back(listed);
-    }
-    std::stable_sort(names_.begin(), names_.end(),
-                     [](const ListedName& a, const ListedName& b) { return First(a) < First(b); });
-    firstOf_.fill(kNone);
-    for (size_t i = names_.size(); i-- > 0;) firstOf_[First(names_[i])] = i;
-  }
-
-  void Count(const CallerName& name) {
-    if (name.length == 0) {
-      for (const ListedName& listed : blank_) CountOne(listed.calls);
-      return;
-    }
-    unsigned char first = static_cast<unsigned char>(name.chars[0]);
-    for (size_t at = firstOf_[first]; at < names_.size() && First(names_[at]) == first; ++at) {
-      const ListedName& listed = names_[at];
-      if (listed.length == name.length && SameNameBytes(listed.chars, name.chars, name.length)) {
-        CountOne(listed.calls);
-      }
-    }
-  }
-
- private:
-  static constexpr size_t kNone = SIZE_MAX;
-  static unsigned char First(const ListedName& name) { return static_cast<unsigned char>(name.chars[0]); }
-
-  std::vector<ListedName> names_;  // by their first character
-  std::vector<ListedName> blank_;
-  std::array<size_t, 256> firstOf_;  // the first name of each first character
-};
-
-}  // namespace
-
-bool TakeCallerName(std::string_view line, CallerName* name) {
+// The line is the reader's, which may be read well past its end; what
+// stands beyond the name's columns is masked out of its length. A name that
+// ends before column 36, as most do, needs only the first sixteen.
+inline bool TakeName(std::string_view line, CallerName* name) {
   if (line.size() < static_cast<size_t>(kNameColumn)) return false;
   const char* from = line.data() + kNameColumn - 1;
   size_t available = std::min<size_t>(line.size() - (kNameColumn - 1), kUserNameMax);
 #if KW_VECTOR_SSE2
-  // The line is the reader's, which may be read well past its end; what
-  // stands beyond the name's columns is masked out of its length.
-  __m128i low = UpperCase16At(from);
-  __m128i high = UpperCase16At(from + 16);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(name->chars), low);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(name->chars + 16), high);
   const __m128i blank = _mm_set1_epi8(' ');
-  uint32_t blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, blank))) |
-                    static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, blank))) << 16;
+  __m128i low = UpperCase16At(from);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(name->chars), low);
+  uint32_t blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, blank)));
+  if (available > 16) {
+    __m128i high = UpperCase16At(from + 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(name->chars + 16), high);
+    blanks |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, blank))) << 16;
+  }
   uint32_t others = ~blanks & ((uint32_t{1} << available) - 1);
   name->length = others == 0 ? 0 : 32 - static_cast<size_t>(std::countl_zero(others));
 #else
@@ -101,6 +61,94 @@ bool TakeCallerName(std::string_view line, CallerName* name) {
 #endif
   return true;
 }
+
+// The listed names, their trailing blanks aside, found by a hash of their
+// length and first eight characters: a line's name is compared with at
+// most the one name that hashes as it does (two listed users may share a
+// name once their blanks are aside, so a name holds each one's count). Only
+// a line whose name begins with a first character of a listed name needs
+// its name taken at all.
+class ListedCalls {
+ public:
+  ListedCalls(const std::vector<ShortString<kUserNameMax>>& users, std::vector<int32_t>* calls) {
+    calls->assign(users.size(), 0);
+    slots_.fill(kFree);
+    for (size_t i = 0; i < users.size(); ++i) {
+      std::string_view name = WithoutTrailingBlanks(users[i].view());
+      size_t at = Find(name.data(), name.size());
+      if (slots_[at] == kFree) {
+        slots_[at] = static_cast<int16_t>(names_.size());
+        names_.emplace_back();
+        std::memcpy(names_.back().chars, name.data(), name.size());
+        names_.back().length = name.size();
+        firsts_[FirstOf(name)] = true;
+      }
+      names_[static_cast<size_t>(slots_[at])].calls.push_back(&(*calls)[i]);
+    }
+  }
+
+  // Whether a line whose name begins with the character (upper-cased, a
+  // blank for a line without a name's characters) may count for any.
+  bool Begins(unsigned char first) const { return firsts_[first]; }
+
+  void Count(const CallerName& name) {
+    int16_t listed = slots_[Find(name.chars, name.length)];
+    if (listed == kFree) return;
+    for (int32_t* calls : names_[static_cast<size_t>(listed)].calls) CountOne(calls);
+  }
+
+ private:
+  static constexpr int16_t kFree = -1;
+  static constexpr size_t kSlots = 64;  // at least twice the twenty names of two lists
+  struct Name {
+    char chars[kUserNameMax + 7] = {};  // room for a word's read
+    size_t length = 0;
+    std::vector<int32_t*> calls;
+  };
+
+  static unsigned char FirstOf(std::string_view name) {
+    return name.empty() ? ' ' : static_cast<unsigned char>(name[0]);
+  }
+
+  // The slot of the name, or the free slot where it would go.
+  size_t Find(const char* chars, size_t length) const {
+    uint64_t hash = (HeadWord(chars, length) ^ length) * 0x9E3779B97F4A7C15ull;
+    for (size_t at = hash >> 58;; at = (at + 1) % kSlots) {
+      if (slots_[at] == kFree) return at;
+      const Name& name = names_[static_cast<size_t>(slots_[at])];
+      if (name.length == length && SameNameBytes(name.chars, chars, length)) return at;
+    }
+  }
+
+  std::vector<Name> names_;
+  std::array<int16_t, kSlots> slots_;
+  std::array<bool, 256> firsts_ = {};
+};
+
+// "SYSOP" in any letter case as the low five bytes of a word, its letters
+// made lower case with the 0x20 bit, which only they share with their
+// other case among all bytes.
+constexpr uint64_t kSysopLowerWord =
+    's' | uint64_t{'y'} << 8 | uint64_t{'s'} << 16 | uint64_t{'o'} << 24 | uint64_t{'p'} << 32;
+
+// Whether the line's name may be the sysop's: columns 20-24 are SYSOP in
+// any letter case. The line may be read eight bytes from column 20.
+bool MayBeTheSysops(std::string_view line) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + kNameColumn - 1, sizeof word);
+    return ((word | 0x2020202020ull) & 0xFFFFFFFFFFull) == kSysopLowerWord;
+  } else {
+    char upper[5];
+    std::string_view head = Columns(line, kNameColumn, 5);
+    UpperCaseBytes(head.data(), head.size(), upper);
+    return std::string_view(upper, head.size()) == kSysop;
+  }
+}
+
+}  // namespace
+
+bool TakeCallerName(std::string_view line, CallerName* name) { return TakeName(line, name); }
 
 bool CallerLogReading::CallsOf(const ShortString<kUserNameMax>& user, int32_t* calls) const {
   auto at = std::find(users_.begin(), users_.end(), user);
@@ -115,39 +163,69 @@ void CallerLogReading::AddUser(const ShortString<kUserNameMax>& user) {
 }
 
 // The whole log, once: calls, new users, the first stamp and each user's calls.
+// The calls of one reading: a line's name is taken only when it may be the
+// sysop's, may count for a listed user, or the run leaves users out.
+class LineCounts {
+ public:
+  LineCounts(ListedCalls* listed, const LogReading& reading, AnalysisRecord* state)
+      : listed_(listed), excluded_(reading.excluded), takeEveryName_(!reading.excluded.empty()), state_(state) {}
+
+  void Count(std::string_view line) {
+    if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&state_->newUsers);
+    if (firstLine_) {
+      std::string_view stamp = Columns(line, kStampColumn, kStampLength);
+      char upper[kStampLength];
+      UpperCaseBytes(stamp.data(), stamp.size(), upper);
+      state_->firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
+      firstLine_ = false;
+    }
+    if (line.size() < static_cast<size_t>(kNameColumn)) return;  // no call, and nobody's
+    bool listed = listed_->Begins(static_cast<unsigned char>(UpperCaseByte(line[kNameColumn - 1])));
+    if (!listed && !takeEveryName_ && !MayBeTheSysops(line)) {
+      CountOne(&state_->calls);
+      return;
+    }
+    CallerName name;
+    IgnoreResult(TakeName(line, &name));  // the line is long enough
+    if (name.view() != kSysop && !(takeEveryName_ && excluded_.Holds(name.view()))) CountOne(&state_->calls);
+    if (listed) listed_->Count(name);
+  }
+
+ private:
+  ListedCalls* listed_;
+  const ExcludedUsers& excluded_;
+  bool takeEveryName_;
+  AnalysisRecord* state_;
+  bool firstLine_ = true;
+};
+
 // With options, lines outside the period are none of the log's, and a user
 // left out makes no call, as the sysop makes none.
 void CallerLogReading::Read(AnalysisRecord* state) {
   state->calls = 0;
   state->newUsers = 0;
-  bool firstLine = true;
   ListedCalls listed(users_, &calls_);
   LogReading plain;
   LogReading& reading = reading_ != nullptr ? *reading_ : plain;
   LogLineDecoder decoder(reading.charset);
-  bool filters = reading.Filters();
+  bool asTheBoardWritesThem = reading.charset == LogCharset::kCp865 && !reading.period.given();
+  LineCounts counts(&listed, reading, state);
   TextReader log;
   if (log.Open(logName_.view(), DosFile::Links::kOwnersOnly)) {
     decoder.SetUp(&log);
-    IgnoreResult(log.ForEachLine([&](std::string_view read) {  // a failed read ends the scan quietly
-      std::string_view line = decoder.Decode(read);
-      if (filters && !reading.HoldsCallerLine(line)) return true;
-      CallerName name;
-      bool named = TakeCallerName(line, &name);
-      if (named && name.view() != kSysop && !(filters && reading.excluded.Holds(name.view()))) {
-        CountOne(&state->calls);
-      }
-      if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&state->newUsers);
-      if (firstLine) {
-        std::string_view stamp = Columns(line, kStampColumn, kStampLength);
-        char upper[kStampLength];
-        UpperCaseBytes(stamp.data(), stamp.size(), upper);
-        state->firstCallStamp = ShortString<11>::Cut(std::string_view(upper, stamp.size()));
-        firstLine = false;
-      }
-      if (named) listed.Count(name);
-      return true;
-    }));
+    // A failed read ends the scan quietly.
+    if (asTheBoardWritesThem) {
+      IgnoreResult(log.ForEachLine([&](std::string_view line) {
+        counts.Count(line);
+        return true;
+      }));
+    } else {
+      IgnoreResult(log.ForEachLine([&](std::string_view read) {
+        std::string_view line = decoder.Decode(read);
+        if (reading.HoldsCallerLine(line)) counts.Count(line);
+        return true;
+      }));
+    }
   }
   IgnoreResult(log.Close());  // a failed close changes nothing the scan counted
   taken_ = true;

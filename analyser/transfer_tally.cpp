@@ -40,23 +40,25 @@ void TallyFileDownloads(uint8_t kind, const TransferFields& fields, TallyBatch<F
   if (kind == kDownloadKind) files->Add(fields);
 }
 
-// Lines are counted as the reader finds them in its buffer. A table that
-// could not have the memory for a new key ends the reading, and the pass
-// fails as it would after a failed read.
-void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
-                    PhaseStatus* status) {
+// Lines are counted as the reader finds them in its buffer; only a run
+// with options decodes them or leaves any out, and the line loop of a run
+// without is made without those steps. A table that could not have the
+// memory for a new key ends the reading, and the pass fails as it would
+// after a failed read.
+template <bool kAsTheBoardWritesThem>
+void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
+                PhaseStatus* status) {
   LogLineDecoder decoder(reading->charset);
   decoder.SetUp(log);
-  bool filters = reading->Filters();
   UserTallyTable& users = tallies->users;
   FileTallyTable& files = tallies->files;
   TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
   TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
   status->Check(log->ForEachLine([&](std::string_view read) {
-    std::string_view text = decoder.Decode(read);
+    std::string_view text = kAsTheBoardWritesThem ? read : decoder.Decode(read);
     TransferFields fields;
     if (!TakeFieldsOfReadLine(text, &fields) || fields.IsSysop()) return true;
-    if (filters && !reading->CountsTransferLine(text)) return true;
+    if (!kAsTheBoardWritesThem && !reading->CountsTransferLine(text)) return true;
     uint8_t kind = fields.kind();
     CountTransfer(kind, state);
     userBatch.Add(fields);
@@ -66,6 +68,15 @@ void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state,
   userBatch.Run();
   fileBatch.Run();
   status->Check(users.ok() && files.ok());
+}
+
+void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
+                    PhaseStatus* status) {
+  if (reading->charset == LogCharset::kCp865 && !reading->Filters()) {
+    CountLines<true>(log, reading, state, tallies, status);
+  } else {
+    CountLines<false>(log, reading, state, tallies, status);
+  }
 }
 
 }  // namespace
