@@ -18,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
+#include "platform/files_win32.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
 #include "platform/wide_text_win32.h"
@@ -40,16 +41,6 @@ DWORD Attributes(const std::wstring& wide) { return GetFileAttributesW(wide.c_st
 bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 bool IsReadOnlyAttribute(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
 bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
-
-// The name the entry has on disk, which may differ in case from the name it
-// was found by; empty when it cannot be read.
-std::wstring NameOnDisk(const std::wstring& wide) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(wide.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return {};
-  FindClose(search);
-  return found.cFileName;
-}
 
 std::wstring LeafOf(const std::wstring& wide) {
   size_t cut = wide.find_last_of(L"/\\:");
@@ -217,18 +208,6 @@ bool NamedFile(const std::wstring& wide, BY_HANDLE_FILE_INFORMATION* info) {
   return ok;
 }
 
-// Gives the open file the name, replacing what stands there: this very
-// file is renamed, whatever its name is by now.
-bool RenameOpenFile(long handle, const std::wstring& to) {
-  std::string buffer(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t), '\0');
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-  std::memcpy(rename->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
-  return SetFileInformationByHandle(AsHandle(handle), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
-}
-
 // Reads from a pipe only what has come, so that a wait for more gives
 // Ctrl-Break its chance; the end of the writer is the end of the file.
 bool ReadPipe(HANDLE pipe, void* data, DWORD size, DWORD* got) {
@@ -245,6 +224,31 @@ bool ReadPipe(HANDLE pipe, void* data, DWORD size, DWORD* got) {
 }
 
 }  // namespace
+
+// ---- files_win32.h ----
+
+std::wstring NameOnDisk(const std::wstring& wide) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  FindClose(search);
+  return found.cFileName;
+}
+
+std::wstring SiblingOf(const std::wstring& wide, const std::wstring& leaf) {
+  size_t cut = wide.find_last_of(L"/\\:");
+  return cut == std::wstring::npos ? leaf : wide.substr(0, cut + 1) + leaf;
+}
+
+bool RenameOpenFile(HANDLE file, const std::wstring& to, bool replace) {
+  std::string buffer(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t), '\0');
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = replace;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
 
 // ---- file_names.h ----
 
@@ -363,16 +367,16 @@ bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName
       FaultOnPath(FaultKind::kRename, std::string(dosName))) {
     return false;
   }
-  if (!RenameOpenFile(handle_, to)) return false;
+  if (!RenameOpenFile(AsHandle(handle_), to, true)) return false;
   KeepFile(from.c_str());
   // The old report under another letter case was replaced, but a file
   // system may have kept its name (wine's does): the file goes back to its
   // new name and comes again, now that nothing else stands in the way.
   std::wstring onDisk = NameOnDisk(to);
-  if (!onDisk.empty() && onDisk != LeafOf(to) && RenameOpenFile(handle_, fromWide)) {
+  if (!onDisk.empty() && onDisk != LeafOf(to) && RenameOpenFile(AsHandle(handle_), fromWide, true)) {
     // Should this fail, the one good report is left under its new name
     // rather than removed: the old one is gone already.
-    IgnoreResult(RenameOpenFile(handle_, to));
+    IgnoreResult(RenameOpenFile(AsHandle(handle_), to, true));
   }
   return true;
 }

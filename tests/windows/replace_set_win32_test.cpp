@@ -1,0 +1,172 @@
+// Publishing the reports as one set on Windows: an old report that another
+// program holds open without FILE_SHARE_DELETE (as fopen holds it), a
+// directory under a report's name or a new file swapped under its new name
+// leaves every old report as it was and nothing aside; a set with its places
+// free is published whole, in the names as given and with the old reports'
+// attributes; a publish cut short is finished by removing what it set aside.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/dos_file.h"
+#include "platform/phase_status.h"
+#include "platform/program_exit.h"
+#include "platform/replace_set.h"
+#include "tests/windows/win32_fixture.h"
+
+namespace {
+
+using win32_fixture::BoardDirectory;
+using win32_fixture::Entries;
+using win32_fixture::ReadWide;
+using win32_fixture::WriteWide;
+
+const std::array<const char*, 3> kReports = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
+const std::array<const char*, 3> kNewNames = {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW"};
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::string OldText(int i) { return std::string("the old ") + kReports[i] + "\r\n"; }
+std::string NewText(int i) { return std::string("the new ") + kReports[i] + "\r\n"; }
+
+// Empties the list of files to remove on the way out, which earlier tests
+// filled, so that it holds this test's files alone (on a thread of its own:
+// the way out keeps the step's mutex for its thread).
+void ClearDoomedList() {
+  std::thread([] { RemoveDoomedFiles(); }).join();
+}
+
+// A board with the three old reports, and the three new ones written and
+// flushed under their new names, held open as a run holds them.
+class ReportSet {
+ public:
+  ReportSet() {
+    ClearDoomedList();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(WriteWide(Wide(kReports[i]), OldText(i)));
+  }
+
+  void WriteNew() {
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(files_[i].CreateReplacement(kReports[i], kNewNames[i]));
+      ASSERT_TRUE(files_[i].Write(NewText(i).data(), NewText(i).size()));
+      ASSERT_TRUE(files_[i].Sync());
+      set_[i] = {&files_[i], kNewNames[i], kReports[i]};
+    }
+  }
+
+  bool Publish() { return ReplaceSet(set_); }
+
+  void Close() {
+    for (DosFile& file : files_) IgnoreResult(file.Close());
+  }
+
+  void ExpectOldReports() {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kReports[i])), OldText(i)) << kReports[i];
+  }
+
+ private:
+  BoardDirectory board_;
+  std::array<DosFile, 3> files_;
+  std::array<Replacement, 3> set_;
+};
+
+std::set<std::wstring> WithNewNames() {
+  return {L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT", L"KW_UP10.NEW", L"KW_DN10.NEW", L"KW_DNFIL.NEW"};
+}
+
+TEST(Win32ReplaceSet, AnOldReportHeldOpenWithoutShareDeleteKeepsTheWholeOldSet) {
+  ReportSet reports;
+  reports.WriteNew();
+  FILE* display = _wfopen(L"KW_DN10.TXT", L"rb");  // a bulletin display reading the second report
+  ASSERT_NE(display, nullptr);
+  EXPECT_FALSE(reports.Publish());
+  std::fclose(display);
+  reports.ExpectOldReports();
+  EXPECT_EQ(Entries(), WithNewNames()) << "the new files back under their new names, nothing aside";
+  reports.Close();
+  EXPECT_EQ(ReadWide(L"KW_UP10.NEW"), NewText(0));
+  // The new files are again the run's to remove on its way out.
+  ClearDoomedList();
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
+}
+
+TEST(Win32ReplaceSet, ADirectoryUnderAReportNameKeepsTheWholeOldSet) {
+  ReportSet reports;
+  reports.WriteNew();
+  ASSERT_TRUE(DeleteFileW(L"KW_DNFIL.TXT"));
+  ASSERT_TRUE(CreateDirectoryW(L"KW_DNFIL.TXT", nullptr));
+  EXPECT_FALSE(reports.Publish());
+  reports.Close();
+  EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), OldText(0));
+  EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), OldText(1));
+  EXPECT_EQ(Entries(), WithNewNames());
+  EXPECT_NE(GetFileAttributesW(L"KW_DNFIL.TXT") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// The last new file is no longer the one under its new name: the two put in
+// place before it go back, and the old ones with them.
+TEST(Win32ReplaceSet, AFailureAfterTwoRenamesPutsEverythingBack) {
+  ReportSet reports;
+  reports.WriteNew();
+  ASSERT_TRUE(MoveFileW(L"KW_DNFIL.NEW", L"ELSEWHERE.TMP"));
+  ASSERT_TRUE(WriteWide(L"KW_DNFIL.NEW", "planted"));
+  EXPECT_FALSE(reports.Publish());
+  reports.Close();
+  reports.ExpectOldReports();
+  EXPECT_EQ(ReadWide(L"KW_UP10.NEW"), NewText(0));
+  EXPECT_EQ(ReadWide(L"KW_DN10.NEW"), NewText(1));
+  EXPECT_EQ(ReadWide(L"KW_DNFIL.NEW"), "planted");
+  std::set<std::wstring> expected = WithNewNames();
+  expected.insert(L"ELSEWHERE.TMP");
+  EXPECT_EQ(Entries(), expected);
+}
+
+// Free places: the set goes in whole. An old report in lower case gives way
+// to the name as given, a hidden one passes its attribute on, and an aside
+// copy an earlier step left (read-only even) goes too.
+TEST(Win32ReplaceSet, ASetWithItsPlacesFreeIsPublishedWhole) {
+  ReportSet reports;
+  ASSERT_TRUE(MoveFileW(L"KW_DN10.TXT", L"kw_dn10.txt"));
+  ASSERT_TRUE(SetFileAttributesW(L"KW_UP10.TXT", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(WriteWide(L"KW_DNFIL.TXT.OLD", "left by a step that was cut short"));
+  ASSERT_TRUE(SetFileAttributesW(L"KW_DNFIL.TXT.OLD", FILE_ATTRIBUTE_READONLY));
+  reports.WriteNew();
+  EXPECT_TRUE(reports.Publish());
+  reports.Close();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kReports[i])), NewText(i)) << kReports[i];
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
+  EXPECT_NE(GetFileAttributesW(L"KW_UP10.TXT") & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(GetFileAttributesW(L"KW_DN10.TXT") & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST(Win32ReplaceSet, AFirstPublishHasNoOldFilesToMoveAside) {
+  ReportSet reports;
+  for (const char* report : kReports) ASSERT_TRUE(DeleteFileW(Wide(report).c_str()));
+  reports.WriteNew();
+  EXPECT_TRUE(reports.Publish());
+  reports.Close();
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
+  EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), NewText(1));
+}
+
+// A run that died between its renames left the new reports in place and the
+// old ones aside: finishing the publish removes only the aside copies.
+TEST(Win32ReplaceSet, FinishingACutPublishRemovesTheAsideCopies) {
+  BoardDirectory board;
+  std::array<Replacement, 3> set;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(WriteWide(Wide(kReports[i]), NewText(i)));
+    ASSERT_TRUE(WriteWide(Wide(kReports[i]) + L".OLD", OldText(i)));
+    set[i] = {nullptr, kNewNames[i], kReports[i]};
+  }
+  EXPECT_TRUE(ReplaceSet(set));
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kReports[i])), NewText(i));
+}
+
+}  // namespace
