@@ -4,11 +4,14 @@
 // leaves every old report as it was and nothing aside; a set with its places
 // free is published whole, in the names as given and with the old reports'
 // attributes; a publish cut short is finished by removing what it set aside.
+// And a close of the console window met while the set is put in place waits
+// for the step before it removes the run's files.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -167,6 +170,38 @@ TEST(Win32ReplaceSet, FinishingACutPublishRemovesTheAsideCopies) {
   EXPECT_TRUE(ReplaceSet(set));
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kReports[i])), NewText(i));
+}
+
+// The console's close event, on the handler's thread, while the set is put
+// in place: the run's files are removed only once the step is over, and a
+// step that never ends holds the way out for a few seconds only.
+TEST(Win32UncutStep, TheWayOutWaitsForARunningStep) {
+  BoardDirectory board;
+  ClearDoomedList();
+  ASSERT_TRUE(WriteWide(L"KW_UP10.NEW", "a complete new report"));
+  RemoveOnAbnormalEnd("KW_UP10.NEW");
+  std::atomic<bool> removed{false};
+  std::thread handler;
+  {
+    UncutStep step;
+    handler = std::thread([&removed] {
+      RemoveDoomedFiles();
+      removed = true;
+    });
+    Sleep(500);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(ReadWide(L"KW_UP10.NEW"), "a complete new report");
+  }
+  handler.join();
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(Entries(), std::set<std::wstring>{});
+
+  UncutStep stuck;
+  DWORD start = GetTickCount();
+  std::thread([] { RemoveDoomedFiles(); }).join();
+  DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, 3000u);
+  EXPECT_LT(waited, 5000u) << "Windows ends a close handler after five seconds";
 }
 
 }  // namespace
