@@ -5,9 +5,10 @@
 // without case by its own rules, which fold every letter and not only those
 // the board's upper-casing knows, so a DOS name stands for itself. DOS's
 // read-only attribute is FILE_ATTRIBUTE_READONLY, tested by the layer itself
-// (an administrator may write such a file). Every call of a file operation
-// asks the fault seam first, and a wait on a pipe gives Ctrl-Break its
-// chance.
+// (an administrator may write such a file). A device (a DOS device name
+// such as COM1 or PRN, or a name that opens a character device) is no file
+// at all: it neither exists nor opens. Every call of a file operation asks
+// the fault seam first, and a wait on a pipe gives Ctrl-Break its chance.
 #include <windows.h>
 #include <aclapi.h>
 
@@ -52,14 +53,39 @@ std::wstring DirectoryOf(const std::wstring& wide) {
   return cut == std::wstring::npos ? L"." : wide.substr(0, cut + 1);
 }
 
-// A disk file, and not a device (CON, NUL, COM1) or a pipe.
-bool IsDiskFile(const std::wstring& wide) {
-  HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+// A DOS device name: CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9 (the
+// digits ¹ ² ³ too), with or without an extension, blanks before the
+// extension or a colon at the end, in any case and any directory; and the
+// console's CONIN$ and CONOUT$. Windows opens the device for such a name,
+// so none is ever a file here: opening a serial port alone changes its
+// lines (and hangs up a caller).
+bool IsDeviceName(std::wstring wide) {
+  while (!wide.empty() && wide.back() == L':') wide.pop_back();
+  std::wstring stem = LeafOf(wide);
+  stem = stem.substr(0, stem.find(L'.'));
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  for (wchar_t& c : stem) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" ||
+      stem == L"CONOUT$") {
+    return true;
+  }
+  if (stem.size() != 4 || (stem.compare(0, 3, L"COM") != 0 && stem.compare(0, 3, L"LPT") != 0)) return false;
+  wchar_t digit = stem[3];
+  return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// What kind of thing the name opens (FILE_TYPE_DISK, _CHAR, _PIPE), looked
+// at through a handle without access to its contents; FILE_TYPE_UNKNOWN when
+// it cannot be opened. A link is looked at itself unless it is followed.
+DWORD TypeOf(const std::wstring& wide, bool followLink) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return FILE_TYPE_UNKNOWN;
+  DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  return disk;
+  return type;
 }
 
 // Makes way for a file created under the name. A directory or a read-only
@@ -71,7 +97,7 @@ bool MakeWayFor(const std::wstring& wide) {
   DWORD attributes = Attributes(wide);
   if (attributes == kNoAttributes) return true;
   if (IsDirectory(attributes)) return false;
-  bool plain = !IsLink(attributes) && IsDiskFile(wide);
+  bool plain = !IsLink(attributes) && TypeOf(wide, false) == FILE_TYPE_DISK;
   if (plain && IsReadOnlyAttribute(attributes)) return false;
   std::wstring existing = NameOnDisk(wide);
   if (!plain || (!existing.empty() && existing != LeafOf(wide))) return DeleteFileW(wide.c_str());
@@ -136,7 +162,7 @@ bool MayFollow(const std::wstring& wide, DosFile::Links links) {
 long HostOpen(const std::string& path, DosFile::Access access, DosFile::Links links) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   std::wstring wide;
-  if (!WideName(path, &wide) || !MayFollow(wide, links)) return -1;
+  if (!WideName(path, &wide) || IsDeviceName(wide) || !MayFollow(wide, links)) return -1;
   DWORD rights = access == DosFile::Access::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   long handle = AsLong(CreateFileW(wide.c_str(), rights, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                    nullptr));
@@ -153,10 +179,13 @@ bool Information(long handle, BY_HANDLE_FILE_INFORMATION* info) {
   return GetFileInformationByHandle(AsHandle(handle), info);
 }
 
-// What DOS refuses to open: a directory, and a read-only file for writing.
+// What DOS refuses to open: a directory, and a read-only file for writing;
+// and what is no file at all here, a device.
 bool MayOpen(long handle, DosFile::Access access) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(AsHandle(handle)) != FILE_TYPE_DISK) return true;  // a device or a pipe has no attributes
+  DWORD type = GetFileType(AsHandle(handle));
+  if (type == FILE_TYPE_CHAR) return false;  // a serial port, a printer, the console
+  if (type != FILE_TYPE_DISK) return true;   // a pipe has no attributes
   if (!Information(handle, &info) || IsDirectory(info.dwFileAttributes)) return false;
   return access == DosFile::Access::kRead || !IsReadOnlyAttribute(info.dwFileAttributes);
 }
@@ -254,11 +283,13 @@ bool RenameOpenFile(HANDLE file, const std::wstring& to, bool replace) {
 
 std::string ResolveName(std::string_view dosName) { return std::string(dosName); }
 
+// A device is no file: its name, or the kind of what a name leads to.
 bool NameExists(std::string_view dosName, DosFile::Links links) {
   std::wstring wide;
-  if (!WideName(dosName, &wide)) return false;
+  if (!WideName(dosName, &wide) || IsDeviceName(wide)) return false;
   DWORD attributes = Attributes(wide);
-  return attributes != kNoAttributes && !IsDirectory(attributes) && MayFollow(wide, links);
+  return attributes != kNoAttributes && !IsDirectory(attributes) && MayFollow(wide, links) &&
+         TypeOf(wide, true) != FILE_TYPE_CHAR;
 }
 
 bool IsReadOnly(std::string_view dosName) {
