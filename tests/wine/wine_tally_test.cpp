@@ -2,7 +2,8 @@
 // terminal: the screen of a run cell by cell and colour by colour, the help
 // screen, and the board lock: a second run shows its first progress line
 // and waits, says so after a while, ends on Ctrl-C with "^C" and 255, and
-// goes on once the run holding the lock has died.
+// goes on once the run holding the lock has died; runs queued behind each
+// other all end well.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,6 +98,29 @@ TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
   ASSERT_EQ(linux.exitCode, 0);
+  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+    EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
+  }
+  EXPECT_FALSE(PathExists(windowsBoard_.File("KW_TALLY.LCK")));
+}
+
+// Runs queued behind a holder, and behind each other, all take the lock in
+// turn and end as a run alone does: a busy lock is never a failure.
+TEST_F(WineTally, RunsQueuedBehindAHolderAllEndWithZero) {
+  constexpr int kQueued = 6;
+  std::vector<RunResult> runs(kQueued);
+  {
+    LockHolder holder(build_, windowsBoard_, 2000);
+    ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
+    std::vector<std::thread> queue;
+    for (RunResult& run : runs) {
+      queue.emplace_back([this, &run] { run = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path()); });
+    }
+    for (std::thread& t : queue) t.join();
+  }
+  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  ASSERT_EQ(linux.exitCode, 0);
+  for (const RunResult& run : runs) EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
   }
