@@ -1,28 +1,75 @@
 // The caller-log scan: the calls, the new users' calls and the first line's
 // stamp for AnalysisState, and the calls of each top-ten entry. The caller
 // log is optional, and the scan reports nothing: a log that cannot be read
-// ends it quietly with what it had counted. One reading of the log serves
-// both top-ten reports.
+// ends it quietly with what it had counted. The run reads the log once, for
+// the users of both top-ten lists, when the first report with entries asks
+// for their calls; the other report takes its counts from that reading.
 //
 // Its line, columns from 1: 3-13 the stamp (taken from the first line only),
-// 18 "*" for a new user, 20 on the caller's name. A line is a call when it
-// has at least 20 characters and columns 20-24 are not "SYSOP" as read.
+// 18 "*" for a new user, 20 on the caller's name. The name is upper-cased,
+// cut to 25 characters as the transfer log's names are, and compared with
+// its trailing blanks aside: a line counts for the listed user whose whole
+// name it is, and a line of the sysop (SYSOP in any letter case) is no call.
+// A line of 19 characters or fewer is no call and names nobody; a new user's
+// mark counts whatever else the line holds.
 #ifndef KW_ANALYSER_CALLER_LOG_H_
 #define KW_ANALYSER_CALLER_LOG_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "analyser/driver.h"
 #include "analyser/top_ten_report.h"
+#include "platform/short_string.h"
 
-// The users whose calls the next reading of the caller log counts too,
-// beside the entries of the table it is given: the other report's, so that
-// its scan needs no reading of its own.
-void CountCallsAlsoOf(const std::vector<ShortString<kUserNameMax>>& names);
+// The name of a caller-log line, upper-cased, cut to 25 characters, its
+// trailing blanks aside.
+struct CallerName {
+  char chars[32] = {};  // room for the two 16-byte stores that take it
+  size_t length = 0;
+  std::string_view view() const { return {chars, length}; }
+};
 
-// Counts the calls of entries 1 to count of the table into their calls,
-// from the caller log named in AnalysisState, read once per run: a scan
-// whose entries were all counted by an earlier one takes that one's counts.
-void ScanCallerLog(int16_t count, TopTenTable& table);
+// Takes the name of a line that the line reader gives (which may be read
+// up to 64 bytes past its end); false for a line of 19 characters or fewer.
+[[nodiscard]] bool TakeCallerName(std::string_view line, CallerName* name);
+
+// A listed user's name as a caller-log name is compared with it.
+inline std::string_view WithoutTrailingBlanks(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
+// The run's one reading of the caller log (empty name: none), for the
+// users whose calls it counts.
+class CallerLogReading {
+ public:
+  CallerLogReading(const ShortString<255>& callerLogName, std::vector<ShortString<kUserNameMax>> users)
+      : logName_(callerLogName), users_(std::move(users)) {}
+
+  const ShortString<255>& logName() const { return logName_; }
+  bool taken() const { return taken_; }
+  // Reads the log, counting the calls of the users into calls() and the
+  // run's counts into the record.
+  void Read(AnalysisRecord* state);
+  // The calls of a user counted by the reading; false for a user it did not
+  // count.
+  bool CallsOf(const ShortString<kUserNameMax>& user, int32_t* calls) const;
+  // Counts a user too, in a reading that is made again.
+  void AddUser(const ShortString<kUserNameMax>& user);
+
+ private:
+  ShortString<255> logName_;
+  std::vector<ShortString<kUserNameMax>> users_;
+  std::vector<int32_t> calls_;  // of each user, in the same order
+  bool taken_ = false;
+};
+
+// Counts the calls of entries 1 to count of the table into their calls, and
+// the log's calls, new users and first stamp into the record, from the
+// run's reading of the caller log: made now, unless an earlier report's
+// scan made it already for these users.
+void ScanCallerLog(int16_t count, TopTenTable& table, CallerLogReading* reading, AnalysisRecord* state);
 
 #endif  // KW_ANALYSER_CALLER_LOG_H_

@@ -5,4 +5,4 @@
 #error "KW_DEBUG_TRACE must be defined to 0 or 1 by the build"
 #endif
 
-extern const bool debugTrace = KW_DEBUG_TRACE != 0;
+extern const bool kDebugTrace = KW_DEBUG_TRACE != 0;

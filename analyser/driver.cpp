@@ -1,17 +1,23 @@
 // The start-up sequence of KW_TALLY: console, help test, banner, the two
-// logs, the phases and the closing line; the help screen; FatalError.
+// logs, the run's steps and phases and the closing line; the help screen;
+// FatalError.
 #include "analyser/driver.h"
 
+#include <new>
+#include <string>
+
+#include "analyser/caller_log.h"
+#include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "analyser/top_files_report.h"
 #include "analyser/top_ten_report.h"
-#include "analyser/user_tally.h"
+#include "analyser/transfer_tally.h"
 #include "console/console.h"
+#include "platform/board_lock.h"
 #include "platform/command_line.h"
+#include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "platform/program_exit.h"
-
-AnalysisRecord AnalysisState;
 
 namespace {
 
@@ -36,16 +42,40 @@ void RequireFile(const std::string& given, const ShortString<255>& name) {
   if (!fits || !NameExists(name.view(), DosFile::Links::kOwnersOnly)) FatalError("File " + name + " not found !");
 }
 
+void SayAnotherRunIsAtWork() { WriteLine("Another run of KW_TALLY is at work in this board; waiting for it ...."); }
+
+// The run's first step, once its first phase has announced itself and
+// before any file of the run is made: the board's lock (a second run waits
+// here), then what an earlier run left unfinished: a publish cut short, and
+// the new reports of a run killed outright.
+bool TakeBoard() {
+  if (!LockBoard(SayAnotherRunIsAtWork) || !FinishCutPublish()) return false;
+  RemoveLeftoverReports();
+  return true;
+}
+
+// Memory refused to a phase (a vector, the reader's buffer) is that phase's
+// failure, as memory refused to the tallies is.
+template <typename Phase>
+PhaseStatus WithinMemory(const char* failureMessage, Phase&& phase) {
+  try {
+    return phase();
+  } catch (const std::bad_alloc&) {
+    PhaseStatus failed(failureMessage);
+    failed.Check(false);
+    return failed;
+  }
+}
+
 }  // namespace
 
-void ResetAnalysisState() {
-  AnalysisState.callerLogName = "";
-  AnalysisState.firstCallStamp = "";
-  AnalysisState.calls = 0;
-  AnalysisState.newUsers = 0;
-  AnalysisState.downloads = 0;
-  AnalysisState.uploads = 0;
-  AnalysisState.callerLog = CallerLogCounts();
+void ResetAnalysisState(AnalysisRecord* state) {
+  state->callerLogName = "";
+  state->firstCallStamp = "";
+  state->calls = 0;
+  state->newUsers = 0;
+  state->downloads = 0;
+  state->uploads = 0;
 }
 
 // FatalError removes none of the scratch files, which stay for inspection;
@@ -70,14 +100,16 @@ int RunTally() {
   // to switch away from on this platform.
   SetColour(kLightGrey);
   if (FindSwitch("?") > 0) ShowHelp();
-  ResetAnalysisState();
+  AnalysisRecord state;
+  ResetAnalysisState(&state);
   ClearScreen();
   SetColour(kCyan);
   WriteLine(BannerLine().view());
   SetColour(kLightGrey);
   WriteLine();
-  ResolveLogNames(AnalysisState);
-  RunAnalysis(AnalysisState.transferLogName);
+  ResolveLogNames(&state);
+  PhaseStatus status = RunAnalysis(&state);
+  if (!status.ok()) FatalError(ShortString<255>::Cut(status.message()));
   WriteLine();
   WriteLine("DONE !, please use KW_VIEW.EXE to view results.");
   WriteLine();
@@ -110,26 +142,55 @@ void ShowHelp() {
 
 // With two arguments the caller log is tested first; with three or more
 // only the first is used and no caller log is read at all.
-void ResolveLogNames(AnalysisRecord& state) {
+void ResolveLogNames(AnalysisRecord* state) {
   int n = ArgumentCount();
   std::string transferArgument = kDefaultTransferLog;
   if (n > 0) {
     transferArgument = Argument(1);
     if (n == 2) {
       std::string callerArgument = Argument(2);
-      state.callerLogName = UpperCase(ShortString<255>::Cut(callerArgument));
-      RequireFile(callerArgument, state.callerLogName);
+      state->callerLogName = UpperCase(ShortString<255>::Cut(callerArgument));
+      RequireFile(callerArgument, state->callerLogName);
     }
   }
-  state.transferLogName = UpperCase(ShortString<255>::Cut(transferArgument));
-  RequireFile(transferArgument, state.transferLogName);
-  if (n < 2 && NameExists(kDefaultCallerLog, DosFile::Links::kOwnersOnly)) state.callerLogName = kDefaultCallerLog;
+  state->transferLogName = UpperCase(ShortString<255>::Cut(transferArgument));
+  RequireFile(transferArgument, state->transferLogName);
+  if (n < 2 && NameExists(kDefaultCallerLog, DosFile::Links::kOwnersOnly)) state->callerLogName = kDefaultCallerLog;
 }
 
-// The caller-log scan runs inside the two top-ten reports.
-void RunAnalysis(const ShortString<255>& transferLogName) {
-  TallyUserTransfers(transferLogName);
-  CreateTopTenReport(kUploadMode);
-  CreateTopTenReport(kDownloadMode);
-  CreateFileStatistics();
+// Each step hands on what the later ones need, and the run frees each
+// tally when its last reader is done. The caller log is read once, for the
+// users of both top-ten lists, by the first report with entries.
+PhaseStatus RunAnalysis(AnalysisRecord* state) {
+  TransferTallies tallies;
+  PhaseStatus status = WithinMemory("Could not create temporary files !", [&] {
+    return TallyUserTransfers(state->transferLogName, TakeBoard, state, &tallies);
+  });
+  if (!status.ok()) return status;
+
+  NewReports reports;
+  CallerLogReading callerLog(state->callerLogName, {});
+  status = WithinMemory("Could not create upload statistics !", [&] {
+    if (!state->callerLogName.empty()) callerLog = CallerLogReading(state->callerLogName, TopTenUsers(tallies.users));
+    return CreateTopTenReport(kUploadMode, tallies.users, std::move(tallies.uploadScratch), &callerLog, state,
+                              &reports.upload);
+  });
+  if (!status.ok()) return status;
+  status = WithinMemory("Could not create download statistics !", [&] {
+    return CreateTopTenReport(kDownloadMode, tallies.users, std::move(tallies.downloadScratch), &callerLog, state,
+                              &reports.download);
+  });
+  if (!status.ok()) return status;
+  tallies.users.Clear();
+
+  status = WithinMemory("Could not create file statistics !",
+                        [&] { return CreateFileStatistics(tallies.files, &reports.files); });
+  if (!status.ok()) return status;
+  tallies.files.Clear();
+
+  // The reports are published only once the last of them is made; a failure
+  // to put them in place leaves the previous ones.
+  PhaseStatus published("Could not create file statistics !");
+  published.Check(PublishReports(&reports));
+  return published;
 }

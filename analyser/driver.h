@@ -1,44 +1,20 @@
-// The analyser's driver: the run-wide record AnalysisState that the phases
-// fill and read, the program's entry sequence, the help screen, the choice of
-// the two logs, the order of the phases, and FatalError, the single way out
-// of a run that cannot go on.
+// The analyser's driver: the program's entry sequence, the help screen, the
+// choice of the two logs, the run's steps and phases in their fixed order,
+// and FatalError, the single way out of a run that cannot go on.
 //
-// A phase prints its own progress line, closes the files it does not hand
-// on to the run (HeldFiles), and on failure ends the program through
-// FatalError instead of returning: a phase that returns has succeeded.
+// The run owns its state: the run-wide record AnalysisState (an
+// AnalysisRecord, handed to each phase), the tallies, the scratch files and
+// the new reports, each held by the step that makes it and handed on to the
+// steps that use it. A phase prints its own progress line, closes the files
+// it does not hand on, and returns its status; only the run decides to end
+// the program, through FatalError with the message of the phase that failed.
 #ifndef KW_ANALYSER_DRIVER_H_
 #define KW_ANALYSER_DRIVER_H_
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "analyser/tally_table.h"
-#include "platform/dos_file.h"
+#include "platform/phase_status.h"
 #include "platform/short_string.h"
-
-// What the caller-log scan counted, kept for the second report: one reading
-// of the caller log counts the calls of both reports' users.
-struct CallerLogCounts {
-  bool taken = false;                      // a scan has run
-  std::vector<ShortString<25>> names;      // the users whose calls it counted
-  std::vector<int32_t> calls;              // their calls, in the same order
-  std::vector<ShortString<25>> alsoCount;  // users the next scan counts too
-};
-
-// The files a run holds from the phase that makes them to the phase that
-// uses them: each is reached again only through its handle, never by its
-// name, which another account may have changed in between.
-struct HeldFiles {
-  DosFile uploadScratch;    // KW_UP.TMP
-  DosFile downloadScratch;  // KW_DN.TMP
-  DosFile fileScratch;      // KW_STAT.TMP
-  // The new reports, written under their temporary names, waiting to replace
-  // the previous ones once the last phase has succeeded.
-  DosFile uploadReport;
-  DosFile downloadReport;
-  DosFile filesReport;
-};
 
 struct AnalysisRecord {
   ShortString<255> transferLogName;  // upper-cased
@@ -48,25 +24,11 @@ struct AnalysisRecord {
   int32_t newUsers = 0;
   int32_t downloads = 0;
   int32_t uploads = 0;
-
-  // What the run carries between its phases beyond the counters: the two
-  // tallies counted in the one reading of the transfer log, from which the
-  // reports read the records of their scratch files (the per-user one
-  // written to KW_UP.TMP and KW_DN.TMP, the per-file one to KW_STAT.TMP by
-  // the file statistics); the caller-log counts; the files held open.
-  UserTallyTable userTallies;
-  FileTallyTable fileTallies;
-  CallerLogCounts callerLog;
-  HeldFiles held;
 };
 
-// One record for the whole run; every phase reaches it.
-extern AnalysisRecord AnalysisState;
-
-// Empties callerLogName and firstCallStamp, zeroes the four counters and
-// forgets the caller-log counts; transferLogName is left alone, since
-// ResolveLogNames always sets it.
-void ResetAnalysisState();
+// Empties callerLogName and firstCallStamp and zeroes the four counters;
+// transferLogName is left alone, since ResolveLogNames always sets it.
+void ResetAnalysisState(AnalysisRecord* state);
 
 // Writes the white "ERROR :  " line with the text and the bell between empty
 // lines and ends the program with exit code 1.
@@ -78,8 +40,10 @@ int RunTally();
 [[noreturn]] void ShowHelp();
 // Fills the two log names from the arguments and the defaults; a missing log
 // ends the run through FatalError.
-void ResolveLogNames(AnalysisRecord& state);
-// The phases, in their fixed order.
-void RunAnalysis(const ShortString<255>& transferLogName);
+void ResolveLogNames(AnalysisRecord* state);
+// The run's steps and phases, in their fixed order, on the board in the
+// current directory: the status of the first that failed, or success once
+// the new reports are in place.
+PhaseStatus RunAnalysis(AnalysisRecord* state);
 
 #endif  // KW_ANALYSER_DRIVER_H_

@@ -1,9 +1,11 @@
 // ReportFile: one report of a run, written under its temporary name, every
-// line's result given to the phase's status; and the step that puts the
-// three new reports in place of the previous ones once the last phase has
-// succeeded, so that a run either publishes a complete new set or leaves the
-// previous set untouched. New reports that never got there are removed
-// however the run ends (platform/program_exit.h).
+// line's result given to the phase's status; and the run's steps around the
+// reports: before the run makes a file, a publish an earlier run left cut
+// short is finished and the new reports a killed run left are removed; after
+// the last phase the new reports replace the previous ones as one set, so
+// that a reader sees the whole new set or the whole previous one. New
+// reports that never got there are removed however the run ends
+// (platform/program_exit.h).
 #ifndef KW_ANALYSER_REPORT_FILE_H_
 #define KW_ANALYSER_REPORT_FILE_H_
 
@@ -21,21 +23,37 @@ class ReportFile {
   void Create(const char* reportName, const char* newName, PhaseStatus* status);
   void WriteLine(std::string_view text, PhaseStatus* status);
   void WriteEmptyLine(PhaseStatus* status) { WriteLine({}, status); }
-  // Writes what is buffered and hands the new report to the run, which keeps
-  // it open until it is published.
-  void Close(DosFile* held, PhaseStatus* status);
+  // Writes what is buffered and hands the new report, open, to the run,
+  // which keeps it until it is published.
+  void HandOver(DosFile* held, PhaseStatus* status);
 
  private:
   TextWriter writer_;
 };
 
+// The new reports of a run, held open from the phase that writes each until
+// they are published.
+struct NewReports {
+  DosFile upload;    // KW_UP10.NEW
+  DosFile download;  // KW_DN10.NEW
+  DosFile files;     // KW_DNFIL.NEW
+};
+
+// Finishes the publish that the journal of an earlier run lists: the new
+// reports still waiting under their temporary names go into their places.
+// True when there was none, or it is finished now.
+[[nodiscard]] bool FinishCutPublish();
+
 // Removes the new reports that a run killed outright left under their
 // temporary names.
 void RemoveLeftoverReports();
 
-// Makes the three new reports durable, then renames each over the report it
-// replaces. False when any of it fails: a failed sync publishes none, a
-// failed rename (the disk has failed already) those renamed before it.
-[[nodiscard]] bool PublishReports();
+// Makes the new reports durable, writes the journal of the publish, renames
+// each over the report it replaces, and removes the journal; signals wait
+// until it is over. False when the set could not be published: then the
+// previous set is in place, unless a rename failed after the first one
+// succeeded, in which case the journal and the waiting reports stay for the
+// next run to finish the publish.
+[[nodiscard]] bool PublishReports(NewReports* reports);
 
 #endif  // KW_ANALYSER_REPORT_FILE_H_

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 #include "platform/short_string.h"
 
 // Field offsets, shared by both records.
@@ -69,18 +69,8 @@ inline int32_t DecodeFixed32(const uint8_t* in) {
   return static_cast<int32_t>(bits);
 }
 
-// Writes the five fields the records share (date, time, kind, fileName,
-// userName) of a tally or a transfer line into a record's first 52 bytes,
-// and reads them back.
-template <typename Fields>
-void StoreSharedHead(const Fields& fields, uint8_t* record) {
-  fields.date.Store(record + kDateOffset);
-  fields.time.Store(record + kTimeOffset);
-  record[kKindOffset] = fields.kind;
-  fields.fileName.Store(record + kFileNameOffset);
-  fields.userName.Store(record + kUserNameOffset);
-}
-
+// Reads the five fields the records share (date, time, kind, fileName,
+// userName) from a record's first 52 bytes.
 template <typename Fields>
 void LoadSharedHead(const uint8_t* record, Fields* fields) {
   fields->date = ShortString<6>::Load(record + kDateOffset);
@@ -90,9 +80,7 @@ void LoadSharedHead(const uint8_t* record, Fields* fields) {
   fields->userName = ShortString<25>::Load(record + kUserNameOffset);
 }
 
-RecordBytes EncodeUserTally(const UserTally& tally);
 UserTally DecodeUserTally(const RecordBytes& record);
-RecordBytes EncodeFileTally(const FileTally& tally);
 FileTally DecodeFileTally(const RecordBytes& record);
 
 // A counter of an encoded record, by its offset.

@@ -23,7 +23,7 @@
 #include "analyser/tally_records.h"
 #include "analyser/transfer_line.h"
 #include "platform/dos_file.h"
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 
 // A record held in memory on a cache line of its own, so that finding and
 // updating it touches one line.

@@ -1,28 +1,21 @@
-// KW_DNFIL.TXT from the per-file scratch file, and the end of the run's
-// reports.
+// KW_DNFIL.TXT from the per-file scratch file.
 #include "analyser/top_files_report.h"
 
-#include <new>
-
-#include "analyser/driver.h"
-#include "analyser/sorted_scratch.h"
-#include "analyser/file_tally.h"
 #include "analyser/report_file.h"
+#include "analyser/sorted_tally.h"
 #include "analyser/support_routines.h"
 #include "analyser/tally_records.h"
 #include "console/console.h"
 #include "platform/board_files.h"
-#include "platform/phase_status.h"
 
 namespace {
 
-constexpr char kFailure[] = "Could not create file statistics !";
-
 class TopFilesReport {
  public:
-  TopFilesReport() : scratch_(&AnalysisState.fileTallies, std::move(AnalysisState.held.fileScratch)) {}
+  TopFilesReport(const FileTallyTable& files, DosFile scratch)
+      : status_("Could not create file statistics !"), scratch_(&files, std::move(scratch)) {}
 
-  void Run() {
+  PhaseStatus Run(DosFile* newReport) {
     status_.Check(scratch_.is_open());
     report_.Create(kFilesReportName, kFilesReportNewName, &status_);
     int32_t count = scratch_.is_open() ? scratch_.size() : 0;
@@ -38,13 +31,14 @@ class TopFilesReport {
     }
     report_.WriteEmptyLine(&status_);
     report_.WriteLine(TopFilesTotalsLine(totalDownloads_, differentFiles_).view(), &status_);
-    report_.Close(&AnalysisState.held.filesReport, &status_);
+    report_.HandOver(newReport, &status_);
     if (!status_.ok()) {
       // The scratch file stays, sorted as far as the sort went.
       IgnoreResult(scratch_.Close());  // the phase has failed already
-      FatalError(kFailure);
+      return status_;
     }
     scratch_.DeleteOrKeep(kFileScratchName);
+    return status_;
   }
 
  private:
@@ -67,7 +61,7 @@ class TopFilesReport {
   }
 
   PhaseStatus status_;
-  SortedScratch<FileKey> scratch_;
+  SortedTally<FileKey> scratch_;
   ReportFile report_;
   int32_t differentFiles_ = 0;
   int32_t totalDownloads_ = 0;
@@ -87,22 +81,24 @@ ShortString<255> TopFilesTotalsLine(int32_t totalDownloads, int32_t differentFil
   return NumberText(totalDownloads) + " download sessions on " + NumberText(differentFiles) + " different files.";
 }
 
-void WriteTopFilesReport() {
-  TopFilesReport report;
-  report.Run();
+// The file gets the records as far as the tally counted them.
+PhaseStatus WriteFileScratch(const FileTallyTable& files, DosFile* scratch) {
+  PhaseStatus status("Could not create temporary file !");
+  status.Check(scratch->Create(kFileScratchName));
+  DosFile* written[] = {scratch};
+  if (status.ok()) status.Check(files.WriteTo(written));
+  return status;
 }
 
-// The reports are published only once the last of them is made; a failure
-// to put them in place leaves the previous ones.
-// Memory refused to the report is the phase's failure, with its message.
-void CreateFileStatistics() {
+PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, DosFile* newReport) {
+  TopFilesReport report(files, std::move(scratch));
+  return report.Run(newReport);
+}
+
+PhaseStatus CreateFileStatistics(const FileTallyTable& files, DosFile* newReport) {
   WriteLine("Creating file statistics ....");
-  TallyFileDownloads();
-  try {
-    WriteTopFilesReport();
-  } catch (const std::bad_alloc&) {
-    FatalError(kFailure);
-  }
-  AnalysisState.fileTallies.Clear();
-  if (!PublishReports()) FatalError(kFailure);
+  DosFile scratch;
+  PhaseStatus status = WriteFileScratch(files, &scratch);
+  if (!status.ok()) return status;
+  return WriteTopFilesReport(files, std::move(scratch), newReport);
 }

@@ -1,22 +1,31 @@
 // The file-statistics phase, the last of a run: the per-file scratch file
-// KW_STAT.TMP written from the run's file tallies, sorted by downloads, and
-// KW_DNFIL.TXT with the fifteen most downloaded files and the totals; then
-// the run's three new reports replace the previous ones.
+// KW_STAT.TMP written from the run's file tally, sorted by downloads, and
+// KW_DNFIL.TXT with the fifteen most downloaded files and the totals.
 #ifndef KW_ANALYSER_TOP_FILES_REPORT_H_
 #define KW_ANALYSER_TOP_FILES_REPORT_H_
 
 #include <cstdint>
 
+#include "analyser/tally_table.h"
+#include "platform/dos_file.h"
+#include "platform/phase_status.h"
 #include "platform/short_string.h"
 
 constexpr int kTopFilesEntries = 15;
 
-// The whole phase; a failure ends the run with its step's message.
-void CreateFileStatistics();
+// The whole phase: its progress line, the scratch file, then the report,
+// written into newReport and held open for the run to publish. The status
+// is the failing step's: "Could not create temporary file !" for the
+// scratch file, "Could not create file statistics !" for the report.
+PhaseStatus CreateFileStatistics(const FileTallyTable& files, DosFile* newReport);
 
-// Sorts KW_STAT.TMP, writes the report and deletes the scratch file; a
-// failure ends the run with "Could not create file statistics !".
-void WriteTopFilesReport();
+// Writes the file tally's records into KW_STAT.TMP, in the order of each
+// file's first download, and hands the file on open.
+PhaseStatus WriteFileScratch(const FileTallyTable& files, DosFile* scratch);
+
+// Sorts KW_STAT.TMP (its records read from the tally), writes the report
+// and deletes the scratch file.
+PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, DosFile* newReport);
 
 // Entry i (from 1): its number, the 12-column name filled with full stops to
 // 20, the count right-aligned in 8.

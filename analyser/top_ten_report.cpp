@@ -8,9 +8,8 @@
 
 #include "analyser/caller_log.h"
 #include "analyser/debug_trace.h"
-#include "analyser/driver.h"
 #include "analyser/exchange_sort.h"
-#include "analyser/sorted_scratch.h"
+#include "analyser/sorted_tally.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "console/console.h"
@@ -22,13 +21,11 @@
 namespace {
 
 // Everything that differs between the upload report and the download report.
-struct ModeTexts {
+struct ReportMode {
   const char* progressLine;
   const char* scratchName;
-  DosFile HeldFiles::*scratch;
   const char* reportName;
   const char* reportNewName;
-  DosFile HeldFiles::*report;
   const char* titleLine;
   int keyOffset;          // the sort's and the choice's key, also the first count column
   int secondCountOffset;  // the other mode's key
@@ -37,13 +34,11 @@ struct ModeTexts {
   const char* fatalMessage;
 };
 
-constexpr ModeTexts kUploadTexts = {
+constexpr ReportMode kUploadTexts = {
     .progressLine = "Creating upload statistics ....",
     .scratchName = kUploadScratchName,
-    .scratch = &HeldFiles::uploadScratch,
     .reportName = kUploadReportName,
     .reportNewName = kUploadReportNewName,
-    .report = &HeldFiles::uploadReport,
     .titleLine = "TOP 10 UPLOADERS",
     .keyOffset = kUploadsOffset,
     .secondCountOffset = kDownloadsOffset,
@@ -52,13 +47,11 @@ constexpr ModeTexts kUploadTexts = {
     .fatalMessage = "Could not create upload statistics !",
 };
 
-constexpr ModeTexts kDownloadTexts = {
+constexpr ReportMode kDownloadTexts = {
     .progressLine = "Creating download statistics ....",
     .scratchName = kDownloadScratchName,
-    .scratch = &HeldFiles::downloadScratch,
     .reportName = kDownloadReportName,
     .reportNewName = kDownloadReportNewName,
-    .report = &HeldFiles::downloadReport,
     .titleLine = "TOP 10 DOWNLOADERS",
     .keyOffset = kDownloadsOffset,
     .secondCountOffset = kUploadsOffset,
@@ -66,6 +59,8 @@ constexpr ModeTexts kDownloadTexts = {
     .noEntriesLine = "No downloads in logfile !",
     .fatalMessage = "Could not create download statistics !",
 };
+
+const ReportMode& TextsOf(TopTenMode mode) { return mode == kDownloadMode ? kDownloadTexts : kUploadTexts; }
 
 constexpr int16_t kHeadingIndent = 29;
 constexpr int16_t kEntryNumberWidth = 4;
@@ -93,7 +88,7 @@ ShortString<255> TracedRecord(const UserTally& tally) {
   return text;
 }
 
-// The trace of a sort in DEBUG, written only by a build with debugTrace on:
+// The trace of a sort in DEBUG, written only by a build with kDebugTrace on:
 // a line before every comparison, a line after every exchange, and the
 // records taken into the table. A failure among its operations is a failure
 // of the report.
@@ -125,77 +120,85 @@ class SortTrace : public ExchangeSortObserver {
   bool active_ = false;
 };
 
+// The users with a key above zero in the first ten places of the mode's
+// sort. With only the first ten places sorted this takes the same users as
+// after the full sort: the users with a key above 0 come first in the sorted
+// order, so the first ten of them stand in those places, and any place after
+// holds a key no larger than place ten's.
+template <typename Take>
+void ChooseFirstTen(const SortedPlaces& sorted, Take&& take) {
+  int taken = 0;
+  for (int32_t place = 0; taken < TopTenTable::kCapacity && place < sorted.size(); ++place) {
+    if (sorted.keys[static_cast<size_t>(place)] <= 0) continue;
+    if (!take(place)) return;
+    ++taken;
+  }
+}
+
+// The trace file DEBUG goes after each report of a build without the trace,
+// unless it is one of the logs the run reads.
+void EraseTrace(const AnalysisRecord& state) {
+  for (const ShortString<255>* log : {&state.transferLogName, &state.callerLogName}) {
+    if (!log->empty() && NamesSameFile(kTraceName, log->view())) return;
+  }
+  EraseQuietly(kTraceName);
+}
+
 class TopTenReport {
  public:
-  explicit TopTenReport(const ModeTexts& mode)
+  TopTenReport(const ReportMode& mode, const UserTallyTable& users, DosFile scratch, CallerLogReading* callerLog,
+               AnalysisRecord* state)
       : mode_(mode),
-        scratch_(&AnalysisState.userTallies, std::move(AnalysisState.held.*mode_.scratch)),
-        trace_(&status_, &AnalysisState.userTallies) {}
+        status_(mode.fatalMessage),
+        state_(state),
+        callerLog_(callerLog),
+        scratch_(&users, std::move(scratch)),
+        trace_(&status_, &users) {}
 
-  void Run() {
+  PhaseStatus Run(DosFile* newReport) {
     WriteLine(mode_.progressLine);
     status_.Check(scratch_.is_open());
     report_.Create(mode_.reportName, mode_.reportNewName, &status_);
-    if (debugTrace) trace_.Create();
+    if (kDebugTrace) trace_.Create();
     report_.WriteLine(mode_.titleLine, &status_);
     int32_t count = scratch_.size();
-    if (status_.ok()) CountOtherReportsCalls();
     // A successful report reads only the first ten places; the trace shows
     // every comparison, so a traced build sorts the whole file.
     bool sorting = status_.ok() && count >= 2;
-    int32_t places = !sorting ? 0 : debugTrace ? count : TopTenTable::kCapacity;
-    scratch_.Sort(mode_.keyOffset, places, debugTrace && sorting ? &trace_ : nullptr);
+    int32_t places = !sorting ? 0 : kDebugTrace ? count : TopTenTable::kCapacity;
+    scratch_.Sort(mode_.keyOffset, places, kDebugTrace && sorting ? &trace_ : nullptr);
     trace_.WriteLine();
     ChooseEntries();
     if (table_.count == 0) {
       report_.WriteLine(mode_.noEntriesLine, &status_);
     } else {
-      ScanCallerLog(table_.count, table_);
+      ScanCallerLog(table_.count, table_, callerLog_, state_);
       WriteEntries();
       WriteTotals();
     }
     trace_.WriteLine();
-    report_.Close(&(AnalysisState.held.*mode_.report), &status_);
+    report_.HandOver(newReport, &status_);
     trace_.Close();
     if (!status_.ok()) {
       // The scratch file stays, sorted as far as the sort went.
       IgnoreResult(scratch_.Close());  // the phase has failed already
-      FatalError(ShortString<255>::Cut(mode_.fatalMessage));
+      return status_;
     }
     scratch_.DeleteOrKeep(mode_.scratchName);
-    if (!debugTrace) EraseQuietly(kTraceName);
+    if (!kDebugTrace) EraseTrace(*state_);
+    return status_;
   }
 
  private:
-  // The upload report's scan of the caller log counts the calls of the users
-  // the download report will list too: those the same sort by downloads
-  // puts first in the unsorted file, which the download scratch file holds
-  // record for record.
-  void CountOtherReportsCalls() {
-    if (&mode_ != &kUploadTexts || AnalysisState.callerLogName.empty()) return;
-    const UserTallyTable& users = AnalysisState.userTallies;
-    SortedPlaces other = ExchangeSortPlaces(users.Counters(mode_.secondCountOffset), TopTenTable::kCapacity);
-    std::vector<ShortString<kUserNameMax>> names;
-    for (int32_t place = 0; place < std::min(other.size(), TopTenTable::kCapacity); ++place) {
-      size_t at = static_cast<size_t>(place);
-      if (other.keys[at] > 0) names.push_back(DecodeUserTally(users.Record(other.records[at])).userName);
-    }
-    CountCallsAlsoOf(names);
-  }
-
-  // Records whose key is 0 or less are passed over. With only the first ten
-  // places sorted this takes the same entries as after the full sort: the
-  // users with a key above 0 come first in the sorted order, so the first ten
-  // of them stand in those places, and any place after holds a key no larger
-  // than place ten's.
   void ChooseEntries() {
     table_.count = 0;
-    for (int32_t place = 0; table_.count < TopTenTable::kCapacity && place < scratch_.size() && status_.ok(); ++place) {
-      if (scratch_.KeyAt(place) <= 0) continue;
+    if (!status_.ok()) return;
+    ChooseFirstTen(scratch_.Order(), [&](int32_t place) {
       table_.count++;
       table_.Entry(table_.count) = DecodeUserTally(scratch_.RecordAt(place));
       trace_.WriteLine(TraceChoiceLine(table_.Entry(table_.count)).view());
-    }
+      return status_.ok();
+    });
   }
 
   void WriteEntries() {
@@ -210,18 +213,20 @@ class TopTenReport {
   }
 
   void WriteTotals() {
-    if (AnalysisState.callerLogName.empty() || AnalysisState.calls <= 0) return;
+    if (state_->callerLogName.empty() || state_->calls <= 0) return;
     report_.WriteEmptyLine(&status_);
-    report_.WriteLine(ActivityLine(AnalysisState.callerLogName, AnalysisState.firstCallStamp).view(), &status_);
+    report_.WriteLine(ActivityLine(state_->callerLogName, state_->firstCallStamp).view(), &status_);
     report_.WriteEmptyLine(&status_);
-    report_.WriteLine(DownloadTotalsLine(AnalysisState.downloads, AnalysisState.calls).view(), &status_);
-    report_.WriteLine(UploadTotalsLine(AnalysisState.uploads, AnalysisState.newUsers).view(), &status_);
+    report_.WriteLine(DownloadTotalsLine(state_->downloads, state_->calls).view(), &status_);
+    report_.WriteLine(UploadTotalsLine(state_->uploads, state_->newUsers).view(), &status_);
     report_.WriteEmptyLine(&status_);
   }
 
-  const ModeTexts& mode_;
+  const ReportMode& mode_;
   PhaseStatus status_;
-  SortedScratch<UserKey> scratch_;
+  AnalysisRecord* state_;
+  CallerLogReading* callerLog_;
+  SortedTally<UserKey> scratch_;
   ReportFile report_;
   SortTrace trace_;
   TopTenTable table_;
@@ -229,16 +234,23 @@ class TopTenReport {
 
 }  // namespace
 
-// Memory refused to the phase is its failure, with its message.
-void CreateTopTenReport(TopTenMode mode) {
-  const ModeTexts& texts = mode == kDownloadMode ? kDownloadTexts : kUploadTexts;
-  try {
-    TopTenReport report(texts);
-    report.Run();
-    if (mode == kDownloadMode) AnalysisState.userTallies.Clear();  // the last report of the users
-  } catch (const std::bad_alloc&) {
-    FatalError(ShortString<255>::Cut(texts.fatalMessage));
+PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, DosFile scratch,
+                               CallerLogReading* callerLog, AnalysisRecord* state, DosFile* newReport) {
+  TopTenReport report(TextsOf(mode), users, std::move(scratch), callerLog, state);
+  return report.Run(newReport);
+}
+
+std::vector<ShortString<kUserNameMax>> TopTenUsers(const UserTallyTable& users) {
+  std::vector<ShortString<kUserNameMax>> names;
+  for (const ReportMode* mode : {&kUploadTexts, &kDownloadTexts}) {
+    SortedPlaces sorted = ExchangeSortPlaces(users.Counters(mode->keyOffset), TopTenTable::kCapacity);
+    ChooseFirstTen(sorted, [&](int32_t place) {
+      ShortString<kUserNameMax> name = DecodeUserTally(users.Record(sorted.records[static_cast<size_t>(place)])).userName;
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      return true;
+    });
   }
+  return names;
 }
 
 ShortString<255> TopTenHeadingLine(std::string_view headingText) {

@@ -10,9 +10,16 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "analyser/driver.h"
 #include "analyser/tally_records.h"
+#include "analyser/tally_table.h"
+#include "platform/dos_file.h"
+#include "platform/phase_status.h"
 #include "platform/short_string.h"
+
+class CallerLogReading;
 
 // Upload report (mode 0) or download report (mode 1).
 using TopTenMode = uint8_t;
@@ -32,9 +39,17 @@ struct TopTenTable {
   std::array<UserTally, kCapacity> entries;
 };
 
-// Sorts the mode's scratch file, writes its report and deletes the scratch
-// file; a failure ends the run with the mode's message.
-void CreateTopTenReport(TopTenMode mode);
+// Sorts the mode's scratch file (held open since the tally made it, its
+// records read from the user tally), has the caller-log scan count its
+// users' calls, writes the new report into newReport, held open for the run
+// to publish, and deletes the scratch file. Its failure message is the
+// mode's ("Could not create upload statistics !").
+PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, DosFile scratch,
+                               CallerLogReading* callerLog, AnalysisRecord* state, DosFile* newReport);
+
+// The users both reports list, those of the upload report first: the ones
+// whose calls the run's reading of the caller log counts.
+std::vector<ShortString<kUserNameMax>> TopTenUsers(const UserTallyTable& users);
 
 // The report's lines, each at most 255 characters. Numbers are number texts
 // (at most 8 characters); an entry line is 72 characters when every number

@@ -105,20 +105,3 @@ bool TakeFieldsOfReadLine(std::string_view text, TransferFields* fields) {
 RecordBytes TransferFields::Record() const { return bytes_; }
 
 #endif
-
-bool TakeTransferFields(std::string_view text, TransferFields* fields) {
-  char padded[kLineReadBefore + ShortString<255>::kMax + kLineReadAfter] = {};
-  size_t size = std::min<size_t>(text.size(), ShortString<255>::kMax);
-  std::memcpy(padded + kLineReadBefore, text.data(), size);
-  return TakeFieldsOfReadLine(std::string_view(padded + kLineReadBefore, size), fields);
-}
-
-bool ParseTransferLine(std::string_view text, TransferLine* line) {
-  TransferFields fields;
-  if (!TakeTransferFields(text, &fields)) return false;
-  RecordBytes record = fields.Record();
-  LoadSharedHead(record.data(), line);
-  return true;
-}
-
-bool IsSysop(std::string_view userName) { return userName == "SYSOP"; }

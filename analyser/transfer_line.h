@@ -22,7 +22,7 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/upper_case_sse2.h"
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 #include "platform/short_string.h"
 
 
@@ -142,23 +142,6 @@ class TransferFields {
 // kLineReadBefore bytes before and kLineReadAfter bytes after; false for a
 // line of 30 characters or fewer, which the tallies ignore.
 [[nodiscard]] bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
-// The same for any text (it is copied first).
-[[nodiscard]] bool TakeTransferFields(std::string_view text, TransferFields* fields);
-
-// The same fields as texts.
-struct TransferLine {
-  ShortString<6> date;
-  ShortString<4> time;
-  uint8_t kind = 0;
-  ShortString<kFileNameMax> fileName;
-  ShortString<kUserNameMax> userName;
-};
-[[nodiscard]] bool ParseTransferLine(std::string_view text, TransferLine* line);
-
-// The sysop's own lines count in no tally: the cut name, upper-cased, is
-// exactly SYSOP.
-bool IsSysop(std::string_view userName);
-
 // ---- inline parts -------------------------------------------------------
 
 #if KW_VECTOR_SSE2

@@ -43,6 +43,6 @@ constexpr char kTail[] =
 
 UsageTexts TallyUsageTexts() {
   static const std::string help =
-      std::string(kHead) + (debugTrace ? kTraceDebugLine : kPlainDebugLine) + kTail;
+      std::string(kHead) + (kDebugTrace ? kTraceDebugLine : kPlainDebugLine) + kTail;
   return {.programName = "KW_TALLY", .help = help};
 }

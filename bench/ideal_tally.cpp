@@ -141,25 +141,28 @@ class TransferTally {
 
 // ---- the caller log -----------------------------------------------------
 
-// The calls, the new users' calls and the calls of each listed user; a
-// listed name counts every line whose text from column 20 on begins with
-// it. Only the names that begin with the line's first name character are
-// compared, each in one compare of the line's 32 upper-cased bytes from
-// column 20. A listed name has at least two characters (a transfer line's
-// user name has), so no name counts every line.
+// The calls, the new users' calls and the calls of each listed user. A
+// line's name is columns 20 on, upper-cased, cut to 25 characters, its
+// trailing blanks aside; a listed name counts the lines whose name is the
+// whole of it (its own trailing blanks aside), and the sysop's line (SYSOP)
+// is no call. The line's 32 bytes from column 20 are upper-cased and
+// measured in one register; only the names that begin with the line's first
+// name character are compared, each in one compare.
 class CallerScan {
  public:
   explicit CallerScan(const std::vector<std::string>& names) {
-    for (const std::string& text : names) {
+    for (const std::string& listed : names) {
+      std::string text = listed;
+      while (!text.empty() && text.back() == ' ') text.pop_back();
       Name name{};
       std::memcpy(name.chars, text.data(), text.size());
       name.length = text.size();
       name.mask = (uint32_t{1} << text.size()) - 1;
-      // Every byte that upper-cases to the name's first character.
+      // Every byte that upper-cases to the name's first character (a blank
+      // for a name of blanks alone).
+      uint8_t first = text.empty() ? ' ' : static_cast<uint8_t>(text[0]);
       for (int byte = 0; byte < 256; ++byte) {
-        if (UpperCaseByte(static_cast<uint8_t>(byte)) == static_cast<uint8_t>(text[0])) {
-          byFirst_[byte] |= uint32_t{1} << names_.size();
-        }
+        if (UpperCaseByte(static_cast<uint8_t>(byte)) == first) byFirst_[byte] |= uint32_t{1} << names_.size();
       }
       names_.push_back(name);
     }
@@ -182,28 +185,27 @@ class CallerScan {
   };
 
   // The line may be read 64 bytes past its end (the mapping's zeros, or
-  // the next lines), never counted on. The counts go up without branches,
-  // and the names are picked by the byte as it stands (8 % faster on the
-  // lines-4x board than upper-casing it and a branch on each count).
+  // the next lines), never counted on.
   void Count(const uint8_t* line, size_t length) {
     newUsers += (length >= 18) & (line[17] == '*');
     if (length < 20) return;
-    // A call unless "SYSOP" stands in columns 20-24 as written.
-    uint64_t columns;
-    std::memcpy(&columns, line + 19, sizeof columns);
-    calls += (length < 24) | ((columns & 0xFFFFFFFFFFull) != kSysop);
-    uint32_t candidates = byFirst_[line[19]];
-    if (candidates == 0) return;
+    size_t available = std::min<size_t>(length - 19, 25);
     __m256i upper = UpperCase32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + 19)));
+    uint32_t blanks = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(upper, _mm256_set1_epi8(' '))));
+    uint32_t others = ~blanks & ((uint32_t{1} << available) - 1);
+    size_t nameLength = others == 0 ? 0 : 32 - static_cast<size_t>(std::countl_zero(others));
+    uint64_t head = static_cast<uint64_t>(_mm256_extract_epi64(upper, 0));
+    calls += !(nameLength == 5 && (head & 0xFFFFFFFFFFull) == kSysop);
+    uint32_t candidates = byFirst_[line[19]];
     for (; candidates != 0; candidates &= candidates - 1) {
       Name& name = names_[static_cast<size_t>(std::countr_zero(candidates))];
       __m256i chars = _mm256_load_si256(reinterpret_cast<const __m256i*>(name.chars));
       uint32_t same = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(upper, chars)));
-      if (name.length <= length - 19 && (same & name.mask) == name.mask) ++name.calls;
+      if (name.length == nameLength && (same & name.mask) == name.mask) ++name.calls;
     }
   }
 
-  // "SYSOP" as the low five bytes of a word read from memory.
+  // "SYSOP" as the low five bytes of a word.
   static constexpr uint64_t kSysop = 'S' | uint64_t{'Y'} << 8 | uint64_t{'S'} << 16 | uint64_t{'O'} << 24 | uint64_t{'P'} << 32;
 
   std::vector<Name> names_;

@@ -6,9 +6,10 @@
 # calls. The same rules as KW_TALLY where the tools can say them: lines of
 # more than 30 characters, the user from column 30 cut to 25 characters, the
 # sysop left out, "D" and "U" in column 13; a call has at least 20 characters
-# and no "SYSOP" as written in columns 20-24, a new user's call a "*" in
-# column 18, and a listed user's calls are the lines whose upper-cased name
-# from column 20 begins with that user's name. Ties come out in sort's order.
+# and a name that is not SYSOP, a new user's call a "*" in column 18, and a
+# listed user's calls are the lines whose name (column 20 on, upper-cased,
+# cut to 25, trailing blanks aside) is that user's name, its own trailing
+# blanks aside. Ties come out in sort's order.
 #
 #   bench/pipeline.sh TRANSFER_LOG [CALLER_LOG]     prints the lists
 set -eu
@@ -49,17 +50,20 @@ sort -t "$tab" -k2,2nr "$work/files" | head -n 15 >"$work/files15"
 if [ -n "$callers" ]; then
   cut -f 1 "$work/up10" "$work/dn10" | sort -u >"$work/listed"
   "$AWK" -v RS='\r\n|\n' -v listed="$work/listed" -v out="$work/calls" '
-    BEGIN { while ((getline name < listed) > 0) names[name] = length(name) }
+    BEGIN {
+      while ((getline name < listed) > 0) { key = name; sub(/ +$/, "", key); keyOf[name] = key; keys[key] = 1 }
+    }
     NR == 1 { stamp = substr($0, 3, 11) }
-    length($0) >= 20 && substr($0, 20, 5) != "SYSOP" { calls++ }
-    substr($0, 18, 1) == "*" { newusers++ }
     {
       u = toupper(substr($0, 20, 25))
       gsub(/\221/, "\222", u); gsub(/\233/, "\235", u); gsub(/\206/, "\217", u)
-      for (name in names) if (substr(u, 1, names[name]) == name) count[name]++
+      sub(/ +$/, "", u)
     }
+    length($0) >= 20 && u != "SYSOP" { calls++ }
+    substr($0, 18, 1) == "*" { newusers++ }
+    length($0) >= 20 && (u in keys) { count[u]++ }
     END {
-      for (name in names) print name "\t" count[name] + 0 > out
+      for (name in keyOf) print name "\t" count[keyOf[name]] + 0 > out
       print "calls", calls + 0, "new", newusers + 0, "first", stamp
     }' "$callers" >"$work/activity"
 fi

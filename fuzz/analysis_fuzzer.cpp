@@ -2,8 +2,8 @@
 // first byte says so, a caller log, in a board directory of its own; the
 // phases run in this process as KW_TALLY runs them with no arguments, and
 // the three reports must be exactly those of the reference model, with no
-// scratch file left. A run on sound files never fails, so FatalError's exit
-// is itself a finding: libFuzzer reports an exit inside the target as one.
+// scratch file left. A run on sound files never fails, so a failed phase is
+// itself a finding.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,9 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) unlink(report);
 
-  ResetAnalysisState();
-  ResolveLogNames(AnalysisState);
-  RunAnalysis(AnalysisState.transferLogName);
+  AnalysisRecord state;
+  ResetAnalysisState(&state);
+  ResolveLogNames(&state);
+  if (!RunAnalysis(&state).ok()) Fail("the run", "failed", "finished");
 
   const reference_model::Reports want = reference_model::Analyse(board);
   std::string got = ReadWholeFile("KW_UP10.TXT");

@@ -19,6 +19,9 @@ inline constexpr const char kDownloadScratchName[] = "KW_DN.TMP";
 inline constexpr const char kFileScratchName[] = "KW_STAT.TMP";
 inline constexpr const char kTraceName[] = "DEBUG";
 
+// The journal of a publish under way: the new reports it puts in place.
+inline constexpr const char kPublishJournalName[] = "KW_TALLY.PUB";
+
 // The file whose lock keeps two runs of the analyser in one board apart.
 inline constexpr const char kLockName[] = "KW_TALLY.LCK";
 

@@ -16,6 +16,13 @@
 
 #include "platform/file_time.h"
 
+// Which file an open file or a name is: its device and its number there.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t index = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 class DosFile {
  public:
   enum class Access { kRead, kReadWrite };
@@ -67,6 +74,11 @@ class DosFile {
   [[nodiscard]] bool Write(const void* data, size_t size);
   [[nodiscard]] bool Seek(int64_t offset);
   [[nodiscard]] bool ModificationTime(FileTime* time);
+  [[nodiscard]] bool Identity(FileId* id);
+  // Whether this is a regular file of one name whose owner is this user,
+  // root or the owner of the current directory (the board's): an account
+  // whose word the programs take.
+  [[nodiscard]] bool OwnedByBoardAccount();
   // Makes what was written durable on the disk.
   [[nodiscard]] bool Sync();
   [[nodiscard]] bool Close();

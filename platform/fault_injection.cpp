@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string_view>
 
@@ -28,7 +29,8 @@ void WriteAll(int fd, const std::string& text) {
 class Seam {
  public:
   Seam() {
-    ParseFault(std::getenv("KW_FAULT"));
+    ParseFault(std::getenv("KW_FAULT"), &failKind_, &failAt_);
+    ParseFault(std::getenv("KW_FAULT_STALL"), &stallKind_, &stallAt_);
     if (const char* path = std::getenv("KW_FAULT_COUNTS")) countsPath_ = path;
     if (const char* path = std::getenv("KW_FAULT_TRACE")) {
       traceFd_ = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
@@ -40,6 +42,7 @@ class Seam {
     int k = static_cast<int>(kind);
     long n = ++counts_[k];
     bool fail = k == failKind_ && n == failAt_;
+    if (k == stallKind_ && n == stallAt_) Stall();
     pending_ = std::string(kKindNames[k]) + " " + std::to_string(n);
     pendingPath_ = path;
     pendingFailed_ = fail;
@@ -51,6 +54,14 @@ class Seam {
     auto it = openPaths_.find(handle);
     return it == openPaths_.end() ? "fd:" + std::to_string(handle) : it->second;
   }
+
+  void Arm(FaultKind kind, long nth) {
+    FinishPending();
+    for (long& count : counts_) count = 0;
+    failKind_ = nth > 0 ? static_cast<int>(kind) : -1;
+    failAt_ = nth;
+  }
+  long Calls(FaultKind kind) const { return counts_[static_cast<int>(kind)]; }
 
   void NoteBytes(size_t bytes) { pendingBytes_ = bytes; }
   void NoteOpened(long handle, const std::string& path) { openPaths_[handle] = path; }
@@ -69,16 +80,23 @@ class Seam {
   }
 
  private:
-  // "write:7" makes the 7th write fail; anything else chooses no fault.
-  void ParseFault(const char* text) {
+  // "write:7" names the 7th write; anything else names no call.
+  static void ParseFault(const char* text, int* kind, long* at) {
     if (text == nullptr) return;
     std::string_view request(text);
     size_t colon = request.find(':');
     if (colon == std::string_view::npos) return;
     for (int k = 0; k < kKinds; ++k) {
-      if (request.substr(0, colon) == kKindNames[k]) failKind_ = k;
+      if (request.substr(0, colon) == kKindNames[k]) *kind = k;
     }
-    failAt_ = std::atol(std::string(request.substr(colon + 1)).c_str());
+    *at = std::atol(std::string(request.substr(colon + 1)).c_str());
+  }
+
+  static void Stall() {
+    WriteAll(STDERR_FILENO, "KW_FAULT: stalled\n");
+    struct timespec wait = {2, 0};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
   }
 
   // A read's byte count is known only after the call, so each line is
@@ -94,6 +112,8 @@ class Seam {
 
   int failKind_ = -1;
   long failAt_ = 0;
+  int stallKind_ = -1;
+  long stallAt_ = 0;
   long counts_[kKinds] = {};
   std::string countsPath_;
   int traceFd_ = -1;
@@ -129,6 +149,9 @@ bool FaultOnFile(FaultKind kind, long handle) {
   Seam& seam = TheSeam();
   return seam.Call(kind, seam.PathOf(handle));
 }
+
+void ArmFault(FaultKind kind, long nth) { TheSeam().Arm(kind, nth); }
+long FaultCalls(FaultKind kind) { return TheSeam().Calls(kind); }
 
 void FaultNoteBytes(size_t bytes) { TheSeam().NoteBytes(bytes); }
 void FaultNoteOpened(long handle, const std::string& path) { TheSeam().NoteOpened(handle, path); }

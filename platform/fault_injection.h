@@ -5,6 +5,10 @@
 // instead, where the environment chooses the fault and asks for a record:
 //   KW_FAULT=write:7        the 7th call of that kind of operation fails
 //   KW_FAULT_COUNTS=path    the number of calls of each kind, written at exit
+//   KW_FAULT_STALL=rename:2 the 2nd call of that kind first writes
+//                           "KW_FAULT: stalled" to standard error and waits
+//                           two seconds, so that a test can send a signal
+//                           in the middle of the step
 //   KW_FAULT_TRACE=path     one line per call, in the order of the calls:
 //                           "<kind> <n> <bytes> <ok|FAILED> <path>", where
 //                           n counts the calls of that kind from 1, bytes
@@ -33,6 +37,11 @@ bool FaultOnPath(FaultKind kind, const std::string& path);
 bool FaultOnFile(FaultKind kind, long handle);
 // Notes a call's byte count for the trace (reads and writes).
 void FaultNoteBytes(size_t bytes);
+// For a sweep inside a test process (the fault-test seam only): from now
+// on the nth call of the kind fails (0: none), the calls counted afresh from
+// here; and the calls of a kind counted since.
+void ArmFault(FaultKind kind, long nth);
+long FaultCalls(FaultKind kind);
 // Keeps the path of each open handle, so that the trace can name the file.
 void FaultNoteOpened(long handle, const std::string& path);
 void FaultNoteClosed(long handle);

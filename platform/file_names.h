@@ -30,6 +30,16 @@ bool NameExists(std::string_view dosName, DosFile::Links links = DosFile::Links:
 // users see.
 bool IsReadOnly(std::string_view dosName);
 
+// Which file the name stands for, a symbolic link followed; false when it
+// names nothing.
+[[nodiscard]] bool IdentityOfName(std::string_view dosName, FileId* id);
+// Whether both names stand for one and the same file (the same file under
+// two names, or a link and what it names).
+inline bool NamesSameFile(std::string_view a, std::string_view b) {
+  FileId first, second;
+  return IdentityOfName(a, &first) && IdentityOfName(b, &second) && first == second;
+}
+
 // Deletes the file of that name. Fails for a missing name, a directory and a
 // read-only file; a symbolic link is removed itself, never what it names.
 [[nodiscard]] bool EraseFile(std::string_view dosName);

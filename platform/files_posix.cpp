@@ -4,7 +4,9 @@
 // signal interrupts gives Ctrl-Break its chance before it goes on.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "platform/code_page.h"
 #include "platform/dos_file.h"
@@ -21,6 +25,7 @@
 #include "platform/file_names.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
+#include "platform/replace_set.h"
 
 namespace {
 
@@ -349,7 +354,6 @@ bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName
   KeepFile(from.c_str());
   // An old report under another letter case goes, as a create would replace it.
   if (twin != to) RemoveEntryQuietly(twin.c_str());
-  SyncDirectoryOf(to);
   return true;
 }
 
@@ -420,4 +424,73 @@ bool DosFile::Close() {
   long handle = std::exchange(handle_, -1);
   bool fail = FaultOnFile(FaultKind::kClose, handle);
   return HostClose(static_cast<int>(handle)) && !fail;
+}
+
+bool DosFile::Identity(FileId* id) {
+  struct stat st;
+  if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0) return false;
+  *id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool DosFile::OwnedByBoardAccount() {
+  struct stat st, board;
+  if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0 || stat(".", &board) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         (st.st_uid == geteuid() || st.st_uid == 0 || st.st_uid == board.st_uid);
+}
+
+bool IdentityOfName(std::string_view dosName, FileId* id) {
+  struct stat st;
+  if (stat(ResolveName(dosName).c_str(), &st) != 0) return false;
+  *id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+// ---- replace_set.h ----
+
+namespace {
+
+// A rename can put a new file in the place: no directory stands there, nor
+// a read-only file (DOS's attribute), nor one the file system keeps from
+// being replaced (immutable, append-only).
+bool PlaceReady(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode)) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  if (!OwnerMayWrite(st)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // the rename itself will tell
+  int flags = 0;
+  bool kept = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  close(fd);
+  return !kept;
+}
+
+}  // namespace
+
+bool ReplaceSet(std::span<Replacement> set) {
+  for (const Replacement& replacement : set) {
+    if (replacement.file != nullptr && !PlaceReady(ResolveName(replacement.dosName))) return false;
+  }
+  bool published = true;
+  std::vector<std::string> directories;
+  for (Replacement& replacement : set) {
+    if (replacement.file == nullptr) continue;
+    if (!replacement.file->ReplaceOriginal(replacement.newName, replacement.dosName)) {
+      published = false;
+      break;
+    }
+    IgnoreResult(replacement.file->Close());  // synced and in place: a failed close loses nothing
+    replacement.file = nullptr;
+    std::string to = CreatedPath(replacement.dosName);
+    size_t slash = to.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : to.substr(0, slash + 1);
+    if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
+      directories.push_back(directory);
+    }
+  }
+  for (const std::string& directory : directories) SyncDirectoryOf(directory + "/");
+  return published;
 }

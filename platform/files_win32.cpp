@@ -481,3 +481,37 @@ bool DosFile::Close() {
   bool fail = FaultOnFile(FaultKind::kClose, handle);
   return HostClose(handle) && !fail;
 }
+
+namespace {
+
+bool IdentityOfHandle(HANDLE handle, FileId* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  *id = {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return true;
+}
+
+}  // namespace
+
+bool DosFile::Identity(FileId* id) { return handle_ >= 0 && IdentityOfHandle(AsHandle(handle_), id); }
+
+// A board's files are its sysop's on Windows: any disk file that is no link.
+bool DosFile::OwnedByBoardAccount() {
+  BY_HANDLE_FILE_INFORMATION info;
+  return handle_ >= 0 && GetFileType(AsHandle(handle_)) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(AsHandle(handle_), &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+         info.nNumberOfLinks == 1;
+}
+
+// Opened without any access, only to learn which file it is: a link is
+// followed, and a device or a pipe is not opened for its data.
+bool IdentityOfName(std::string_view dosName, FileId* id) {
+  std::wstring wide;
+  if (!WideName(dosName, &wide)) return false;
+  HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool known = GetFileType(handle) == FILE_TYPE_DISK && IdentityOfHandle(handle, id);
+  CloseHandle(handle);
+  return known;
+}

@@ -1,22 +1,30 @@
-// PhaseStatus: the one success flag of a phase. Every file operation reports
-// its result, marked [[nodiscard]]; the phase passes each result to Check at
-// once, and a failure clears the flag for good. Loops stop at their next test
-// of ok(); the phase still closes its files and then acts on the flag.
+// PhaseStatus: the one success flag of a phase, and the message the run ends
+// with when the phase fails. Every file operation reports its result, marked
+// [[nodiscard]]; the phase passes each result to Check at once, and a failure
+// clears the flag for good. Loops stop at their next test of ok(); the phase
+// still closes its files and then returns its status, and only the run
+// decides to end the program.
 #ifndef KW_PLATFORM_PHASE_STATUS_H_
 #define KW_PLATFORM_PHASE_STATUS_H_
 
-class PhaseStatus {
+class [[nodiscard]] PhaseStatus {
  public:
+  // A flag of a step of its own, without a message.
+  PhaseStatus() = default;
+  // The flag of a phase that ends the run with this message when it fails.
+  explicit PhaseStatus(const char* failureMessage) : message_(failureMessage) {}
+
   // Takes an operation's result: a failure clears the flag. Returns the
   // result, so a caller can also act on this one operation.
   bool Check(bool succeeded) {
     if (!succeeded) ok_ = false;
     return succeeded;
   }
-  void Fail() { ok_ = false; }
   bool ok() const { return ok_; }
+  const char* message() const { return message_; }
 
  private:
+  const char* message_ = "";
   bool ok_ = true;
 };
 

@@ -34,7 +34,9 @@ struct Replacement {
 // hold back. False when the set could not be published: nothing was
 // renamed when a place was not ready (the old files are where they were);
 // a rename that fails after that leaves the set partly published, which the
-// caller's journal of the publish is there to finish.
+// caller's journal of the publish is there to finish. Each new file put in
+// its place is closed and its file set to null, so that after a failure the
+// ones left non-null are those still under their new names.
 [[nodiscard]] bool ReplaceSet(std::span<Replacement> set);
 
 #endif  // KW_PLATFORM_REPLACE_SET_H_

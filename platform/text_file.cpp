@@ -187,7 +187,7 @@ bool TextWriter::Close() {
   return flushed && closed;
 }
 
-bool TextWriter::CloseKeeping(DosFile* kept) {
+bool TextWriter::HandOver(DosFile* kept) {
   if (!file_.is_open()) return false;
   bool flushed = Flush();
   *kept = std::move(file_);

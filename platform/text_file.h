@@ -200,7 +200,7 @@ class TextWriter {
   [[nodiscard]] bool Write(std::string_view text);
   [[nodiscard]] bool Close();  // flushes and closes
   // Flushes and gives the handle to the caller, open.
-  [[nodiscard]] bool CloseKeeping(DosFile* kept);
+  [[nodiscard]] bool HandOver(DosFile* kept);
   bool is_open() const { return file_.is_open(); }
 
  private:

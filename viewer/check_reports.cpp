@@ -11,14 +11,32 @@
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "platform/file_time.h"
+#include "platform/pause.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
+#include "platform/publish_journal.h"
 
 namespace {
 
 // The upload report is looked up first: its time is the analysis time.
 constexpr const char* kReportsInCheckOrder[] = {kUploadReportName, kDownloadReportName,
                                                 kFilesReportName};
+
+// How long a publish under way (a few milliseconds) is waited for.
+constexpr int kPublishWaitMs = 1000;
+constexpr int kPublishPollMs = 50;
+
+// The reports in place are one analysis: no run is putting a new set in
+// place, nor left one half in place when it died, which stays so until the
+// next run finishes it.
+bool SetIsWhole() {
+  for (int waited = 0; PublishUnfinished(); waited += kPublishPollMs) {
+    if (waited >= kPublishWaitMs) return false;
+    ConsoleCheckBreak();
+    PauseMilliseconds(kPublishPollMs);
+  }
+  return true;
+}
 
 bool AllReportsExist() {
   for (const char* name : kReportsInCheckOrder) {
@@ -59,7 +77,7 @@ bool TakeAnalysisStamp(AnalysisStamp* stamp) {
 
 AnalysisStamp CheckReports() {
   AnalysisStamp stamp;
-  bool ok = AllReportsExist();
+  bool ok = SetIsWhole() && AllReportsExist();
   if (ok) ok = TakeAnalysisStamp(&stamp);
   if (!ok) MissingReports();
   return stamp;

@@ -1,5 +1,6 @@
 // The caller-log scan: calls, new users, the first stamp and the calls of
-// the table's entries, and its silence on every failure.
+// the table's entries, one reading for both reports, and its silence on
+// every failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,102 +24,138 @@ TopTenTable Table(const std::vector<std::string>& names) {
   return table;
 }
 
+std::vector<ShortString<25>> Users(const std::vector<std::string>& names) {
+  std::vector<ShortString<25>> users;
+  for (const std::string& name : names) users.push_back(ShortString<25>::Cut(name));
+  return users;
+}
+
 class CallerLogScan : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAnalysisState();
-    AnalysisState.callerLogName = ShortString<255>::Cut(dir_.File("ACTIVITY.LOG"));
+    ResetAnalysisState(&state_);
+    state_.callerLogName = ShortString<255>::Cut(dir_.File("ACTIVITY.LOG"));
   }
+  // A run of its own: one reading for the table's users.
   void Scan(const std::string& log, TopTenTable* table) {
     WriteFile(dir_.File("ACTIVITY.LOG"), log);
-    AnalysisState.callerLog = CallerLogCounts();  // a run of its own
-    ScanCallerLog(table->count, *table);
+    CallerLogReading reading(state_.callerLogName, {});
+    ScanCallerLog(table->count, *table, &reading, &state_);
   }
   TempDir dir_;
+  AnalysisRecord state_;
 };
 
-TEST_F(CallerLogScan, CallsNewUsersAndPrefixMatches) {
-  TopTenTable table = Table({"BOB", "BOB SMITH", "SYSOP2", "BJ\x9DRN", "AL "});
-  Scan(Call("BOB") + Call("bobby", '*') + Call("SYSOP", '*') + Call("sysop") +
-           "  920314 0905    *\r\n" +  // 18 characters: no call, but a new user
-           Call("BOB SMITH") + Call("SYSOP2") + Call("bj\x9Brn") + Call("AL") + Call("ALICE"),
+// A line counts for the listed user whose whole name it is, its trailing
+// blanks aside on both sides; the sysop is SYSOP in any letter case.
+TEST_F(CallerLogScan, ALineCountsForTheUserWhoseWholeNameItIs) {
+  TopTenTable table = Table({"OLE", "OLE BAKKE", "SYSOP2", "BJ\x9DRN", "AL ", "PER"});
+  Scan(Call("OLE BAKKE") + Call("ole", '*') + Call("OLE   ") + Call("SYSOP", '*') + Call("Sysop") +
+           Call("SYSOP  ") + Call("SYSOPHIA") + "  920314 0905    *\r\n" +  // 18 characters: no call, a new user
+           Call("SYSOP2") + Call("bj\x9Brn") + Call("AL") + Call("ALICE") + Call("PERNILLE"),
        &table);
-  EXPECT_EQ(AnalysisState.calls, 7) << "not the line too short, nor SYSOP and SYSOP2 as written";
-  EXPECT_EQ(AnalysisState.newUsers, 3);
-  EXPECT_EQ(table.Entry(1).calls, 3) << "BOB, BOBBY, BOB SMITH";
+  EXPECT_EQ(state_.calls, 9) << "not the short line, nor the three lines of the sysop";
+  EXPECT_EQ(state_.newUsers, 3);
+  EXPECT_EQ(table.Entry(1).calls, 2) << "OLE and OLE with blanks, not OLE BAKKE";
   EXPECT_EQ(table.Entry(2).calls, 1);
-  EXPECT_EQ(table.Entry(3).calls, 1) << "counted for the entry though not as a call";
+  EXPECT_EQ(table.Entry(3).calls, 1) << "SYSOP2 is a user like any other";
   EXPECT_EQ(table.Entry(4).calls, 1) << "matched after upper-casing";
-  EXPECT_EQ(table.Entry(5).calls, 0) << "the entry's trailing blank must stand in the line";
+  EXPECT_EQ(table.Entry(5).calls, 1) << "the entry's trailing blank aside";
+  EXPECT_EQ(table.Entry(6).calls, 0) << "not PERNILLE's calls";
 }
 
-TEST_F(CallerLogScan, LongNamesAreComparedToTheirLastCharacter) {
+// A name is cut to 25 characters, as the transfer log's names are.
+TEST_F(CallerLogScan, NamesAreCutTo25Characters) {
   const std::string z25(25, 'Z');
-  TopTenTable table = Table({"KARI NORDMANN", "KARI NORDMANX", "KARI NOR", z25});
+  TopTenTable table = Table({"KARI NORDMANN", "KARI NORDMANX", z25, std::string(24, 'Z')});
   Scan(Call("Kari Nordmann") + Call("KARI NORDMAN") + Call("KARI NORDMANNSEN") + Call(std::string(25, 'z')) +
-           Call(std::string(24, 'Z')),
+           Call(std::string(30, 'Z')) + Call(std::string(24, 'Z') + " X"),
        &table);
-  EXPECT_EQ(table.Entry(1).calls, 2) << "not the line that ends one character short";
+  EXPECT_EQ(table.Entry(1).calls, 1) << "neither the shorter nor the longer name";
   EXPECT_EQ(table.Entry(2).calls, 0) << "differs in the last character only";
-  EXPECT_EQ(table.Entry(3).calls, 3) << "eight characters, all three KARI NOR... lines";
-  EXPECT_EQ(table.Entry(4).calls, 1) << "a name of 25 characters, upper-cased";
+  EXPECT_EQ(table.Entry(3).calls, 2) << "25 characters, and 30 cut to 25";
+  EXPECT_EQ(table.Entry(4).calls, 1) << "cut to 25, the 25th character a blank, which is aside";
 }
 
-TEST_F(CallerLogScan, StampComesFromTheFirstLineOnlyAndScansRepeat) {
+TEST_F(CallerLogScan, StampComesFromTheFirstLineOnly) {
   TopTenTable table = Table({"BOB"});
-  const std::string log = "  920314 0x\r\n" + Call("BOB", ' ', "930101 1200");
-  Scan(log, &table);
-  EXPECT_EQ(AnalysisState.firstCallStamp, "920314 0X") << "columns 3-10 of a 10-character line, upper-cased";
-  EXPECT_EQ(AnalysisState.calls, 1);
-  TopTenTable again = Table({"BOB"});
-  Scan(log, &again);
-  EXPECT_EQ(AnalysisState.calls, 1) << "each scan counts afresh";
-  EXPECT_EQ(again.Entry(1).calls, 1);
+  Scan("  920314 0x\r\n" + Call("BOB", ' ', "930101 1200"), &table);
+  EXPECT_EQ(state_.firstCallStamp, "920314 0X") << "columns 3-10 of a 10-character line, upper-cased";
+  EXPECT_EQ(state_.calls, 1);
+  EXPECT_EQ(table.Entry(1).calls, 1);
 }
 
-// Both reports count the same reading of the log: the first scan counts the
-// other report's users too, and the second takes those counts, even when
-// the log has changed since; only a user nobody counted yet reads it again.
+// Both reports count the same reading of the log, made for both lists'
+// users by the first report that asks, even when the log has changed since;
+// only a user nobody counted yet reads it again.
 TEST_F(CallerLogScan, OneReadingServesBothReports) {
-  TopTenTable uploaders = Table({"BOB"});
   WriteFile(dir_.File("ACTIVITY.LOG"), Call("BOB") + Call("CAROL", '*') + Call("CAROL"));
-  CountCallsAlsoOf({"CAROL", "BOB"});
-  ScanCallerLog(uploaders.count, uploaders);
+  CallerLogReading reading(state_.callerLogName, Users({"BOB", "CAROL"}));
+  TopTenTable uploaders = Table({"BOB"});
+  ScanCallerLog(uploaders.count, uploaders, &reading, &state_);
   EXPECT_EQ(uploaders.Entry(1).calls, 1);
 
   WriteFile(dir_.File("ACTIVITY.LOG"), Call("CAROL") + Call("DAVE"));
   TopTenTable downloaders = Table({"CAROL", "BOB"});
-  ScanCallerLog(downloaders.count, downloaders);
+  ScanCallerLog(downloaders.count, downloaders, &reading, &state_);
   EXPECT_EQ(downloaders.Entry(1).calls, 2) << "counted by the first reading";
   EXPECT_EQ(downloaders.Entry(2).calls, 1);
-  EXPECT_EQ(AnalysisState.calls, 3);
-  EXPECT_EQ(AnalysisState.newUsers, 1);
+  EXPECT_EQ(state_.calls, 3);
+  EXPECT_EQ(state_.newUsers, 1);
 
   TopTenTable others = Table({"CAROL", "DAVE"});
-  ScanCallerLog(others.count, others);
+  ScanCallerLog(others.count, others, &reading, &state_);
   EXPECT_EQ(others.Entry(1).calls, 1) << "a table with an uncounted user reads the log again";
   EXPECT_EQ(others.Entry(2).calls, 1);
-  EXPECT_EQ(AnalysisState.calls, 2);
+  EXPECT_EQ(state_.calls, 2);
 }
 
 TEST_F(CallerLogScan, NoLogMissingLogAndEmptyLogCountNothing) {
   TopTenTable table = Table({"BOB"});
-  AnalysisState.callerLogName = "";
-  AnalysisState.calls = 5;
-  ScanCallerLog(table.count, table);
-  EXPECT_EQ(AnalysisState.calls, 5) << "without a caller log nothing is touched";
+  state_.callerLogName = "";
+  state_.calls = 5;
+  CallerLogReading none(state_.callerLogName, {});
+  ScanCallerLog(table.count, table, &none, &state_);
+  EXPECT_EQ(state_.calls, 5) << "without a caller log nothing is touched";
 
-  AnalysisState.callerLogName = ShortString<255>::Cut(dir_.File("MISSING.LOG"));
-  ScanCallerLog(table.count, table);
-  EXPECT_EQ(AnalysisState.calls, 0);
-  EXPECT_EQ(AnalysisState.newUsers, 0);
+  state_.callerLogName = ShortString<255>::Cut(dir_.File("MISSING.LOG"));
+  CallerLogReading missing(state_.callerLogName, {});
+  ScanCallerLog(table.count, table, &missing, &state_);
+  EXPECT_EQ(state_.calls, 0);
+  EXPECT_EQ(state_.newUsers, 0);
 
-  AnalysisState.callerLogName = ShortString<255>::Cut(dir_.File("ACTIVITY.LOG"));
-  AnalysisState.calls = 5;
+  state_.callerLogName = ShortString<255>::Cut(dir_.File("ACTIVITY.LOG"));
+  state_.calls = 5;
   Scan("", &table);
-  EXPECT_EQ(AnalysisState.calls, 0);
-  EXPECT_EQ(AnalysisState.firstCallStamp, "");
+  EXPECT_EQ(state_.calls, 0);
+  EXPECT_EQ(state_.firstCallStamp, "");
   EXPECT_EQ(table.Entry(1).calls, 0);
+}
+
+// The name is taken as the reader gives lines, with room to read past them.
+TEST(CallerName, UpperCasedCutAndWithoutTrailingBlanks) {
+  struct Case {
+    std::string line;
+    bool named;
+    std::string name;
+  };
+  const std::string head(19, '.');
+  for (const Case& c : std::vector<Case>{
+           {head, false, ""},
+           {head + " ", true, ""},
+           {head + "bj\x9Brn \x86sen  ", true, "BJ\x9DRN \x8FSEN"},
+           {head + std::string(24, 'a') + " b", true, std::string(24, 'A')},
+           {head + std::string(26, 'x'), true, std::string(25, 'X')},
+           {head + "A\tB ", true, "A\tB"},
+       }) {
+    SCOPED_TRACE(c.line);
+    std::string padded = c.line + std::string(64, ' ');
+    CallerName name;
+    EXPECT_EQ(TakeCallerName(std::string_view(padded.data(), c.line.size()), &name), c.named);
+    if (c.named) {
+      EXPECT_EQ(name.view(), c.name);
+    }
+  }
 }
 
 }  // namespace

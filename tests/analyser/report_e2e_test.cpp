@@ -87,12 +87,12 @@ const std::vector<Board>& Boards() {
        Call("SYSOP", '*') + "  920314 0905    *\r\n",
        kUpTitle + kUpHeading + "[1]   ANN......................          1               0           n/a\r\n",
        kNoDownloads, kNoFiles},
-      {"calls by prefix: BOB counts BOBBY's",
+      {"calls by whole name: BOB does not count BOBBY's",
        Transfer('D', "A.ZIP", "BOBBY") + Transfer('D', "A.ZIP", "BOB") + Transfer('D', "A.ZIP", "BOB"),
        Call("bobby") + Call("BOB") + Call("AL", '*', "930102 2359"),
        kNoUploads,
        kDnTitle + kDnHeading +
-           "[1]   BOB......................          2               0             2\r\n"
+           "[1]   BOB......................          2               0             1\r\n"
            "[2]   BOBBY....................          1               0             1\r\n"
            "\r\nSystem activity from file \"ACTIVITY.LOG\", created 14/03/92 at 09:05.\r\n\r\n"
            "Total downloads :      3                            Total calls :      3\r\n"
@@ -165,7 +165,7 @@ TEST(TallyReports, BoardsGiveTheirReportsExactly) {
     for (const char* gone : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
       EXPECT_FALSE(PathExists(dir.File(gone))) << gone;
     }
-    EXPECT_TRUE(debugTrace || !PathExists(dir.File("DEBUG"))) << "every report run deletes it";
+    EXPECT_TRUE(kDebugTrace || !PathExists(dir.File("DEBUG"))) << "every report run deletes it";
   }
 }
 

@@ -24,8 +24,10 @@ namespace {
 
 using namespace tally_fixture;
 
+using board_lines::Call;
 using board_lines::ExchangeSorted;
 using board_lines::Listing;
+using board_lines::Transfer;
 
 const std::vector<board_lines::TransferGroup> kBoard = board_lines::SharedBoard();
 std::string FailureBoardLog() { return board_lines::LogOf(kBoard); }
@@ -162,13 +164,52 @@ TEST(TallyFailures, LinksUnderTheRunsNamesAreReplacedNeverFollowed) {
 }
 
 TEST(TallyFailures, ADebugThatCannotBeDeletedIsNoFailure) {
-  if (debugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
+  if (kDebugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
   MakeDirectory(dir, "DEBUG");
   TallyRun run = RunTallyIn(dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, kFinishedRun);
+}
+
+// A build without the trace deletes any DEBUG after each report, but never
+// a log the run reads: one named debug, or a DEBUG that is a log under
+// another name. A caller log so named gives both reports its calls.
+TEST(TallyFailures, ALogNamedDebugIsNeverDeleted) {
+  if (kDebugTrace) GTEST_SKIP() << "a traced build writes DEBUG instead";
+  const std::string downloadsOnly = Transfer('D', "A.ZIP", "ANN") + Transfer('D', "B.ZIP", "BOB");
+  const std::string calls = Call("ANN") + Call("ANN") + Call("BOB");
+  TempDir expected;
+  WriteFile(expected.File("FILES.LOG"), downloadsOnly);
+  WriteFile(expected.File("ACTIVITY.LOG"), calls);
+  ASSERT_EQ(RunTallyIn(expected).exitCode, 0);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string transferName, callerName, hardLink;
+  } cases[] = {
+      {"the transfer log", {"debug"}, "DEBUG", "ACTIVITY.LOG", ""},
+      {"the caller log", {"FILES.LOG", "debug"}, "FILES.LOG", "DEBUG", ""},
+      {"a hard link to the caller log", {}, "FILES.LOG", "ACTIVITY.LOG", "DEBUG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir.File(c.transferName), downloadsOnly);
+    WriteFile(dir.File(c.callerName), calls);
+    if (!c.hardLink.empty()) {
+      ASSERT_EQ(link(dir.File(c.callerName).c_str(), dir.File(c.hardLink).c_str()), 0);
+    }
+    TallyRun run = RunTallyIn(dir, c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.console;
+    EXPECT_EQ(ReadFile(dir.File("DEBUG")), c.transferName == "DEBUG" ? downloadsOnly : calls);
+    std::string report = Contents(dir, "KW_DN10.TXT");
+    EXPECT_NE(report.find("[1]   ANN......................          1               0             2"),
+              std::string::npos)
+        << report;
+  }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "analyser/transfer_line.h"
 #include "platform/code_page.h"
+#include "tests/analyser/records_fixture.h"
 
 namespace {
+
+using namespace records_fixture;
 
 TEST(TallyLine, FieldsAreTakenFromTheUpperCasedLine) {
   TransferLine line;
@@ -36,15 +39,6 @@ TEST(TallyLine, LengthRuleAndNameCut) {
       EXPECT_EQ(line.userName, c.user) << c.text;
     }
   }
-}
-
-TEST(TallyLine, SysopIsTheWholeCutName) {
-  EXPECT_TRUE(IsSysop("SYSOP"));
-  EXPECT_FALSE(IsSysop("SYSOP "));
-  EXPECT_FALSE(IsSysop("SYSOP2"));
-  TransferLine line;
-  ASSERT_TRUE(ParseTransferLine("920314 0905 D   GAMES.ZIP    sysop", &line));
-  EXPECT_TRUE(IsSysop(line.userName.view())) << "the line is upper-cased before the test";
 }
 
 // The record head as the rules make it, byte by byte: each field's length

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "analyser/driver.h"
-#include "analyser/file_tally.h"
-#include "analyser/user_tally.h"
 #include "analyser/tally_records.h"
+#include "analyser/top_files_report.h"
+#include "analyser/transfer_tally.h"
 #include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
+#include "tests/analyser/records_fixture.h"
 
 namespace {
+
+using namespace records_fixture;
 
 using board_lines::Transfer;
 
@@ -31,13 +34,13 @@ class TallyPass : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    ResetAnalysisState();
+    ResetAnalysisState(&state_);
   }
   void TearDown() override { ASSERT_EQ(chdir(home_), 0); }
 
   std::vector<UserTally> UserPass(const std::string& log) {
     WriteFile(dir_.File("FILES.LOG"), log);
-    TallyUserTransfers("FILES.LOG");
+    EXPECT_TRUE(TallyUserTransfers("FILES.LOG", NothingToTake, &state_, &tallies_).ok());
     std::string up = ReadFile(dir_.File("KW_UP.TMP"));
     EXPECT_EQ(up, ReadFile(dir_.File("KW_DN.TMP"))) << "the two scratch files are identical";
     EXPECT_EQ(up.size() % kRecordSize, 0u);
@@ -51,8 +54,10 @@ class TallyPass : public ::testing::Test {
 
   std::vector<FileTally> FilePass(const std::string& log) {
     WriteFile(dir_.File("FILES.LOG"), log);
-    TallyUserTransfers("FILES.LOG");  // the one reading counts the files too
-    TallyFileDownloads();
+    // The one reading counts the files too.
+    EXPECT_TRUE(TallyUserTransfers("FILES.LOG", NothingToTake, &state_, &tallies_).ok());
+    DosFile scratch;
+    EXPECT_TRUE(WriteFileScratch(tallies_.files, &scratch).ok());
     std::vector<FileTally> files;
     for (const RecordBytes& r : Records(ReadFile(dir_.File("KW_STAT.TMP")))) {
       EXPECT_EQ(r, EncodeFileTally(DecodeFileTally(r))) << "reserved bytes and tails written as zeros";
@@ -61,8 +66,12 @@ class TallyPass : public ::testing::Test {
     return files;
   }
 
+  static bool NothingToTake() { return true; }
+
   TempDir dir_;
   char home_[4096];
+  AnalysisRecord state_;
+  TransferTallies tallies_;
 };
 
 TEST_F(TallyPass, UsersInOrderOfFirstLineReplacedByTheLatest) {
@@ -88,8 +97,8 @@ TEST_F(TallyPass, UsersInOrderOfFirstLineReplacedByTheLatest) {
   EXPECT_EQ(users[3].userName, "DAVE");
   EXPECT_EQ(users[3].uploads + users[3].downloads, 0) << "another type gives a record without counts";
   EXPECT_EQ(users[4].userName, "DAVE ") << "trailing blanks make another user";
-  EXPECT_EQ(AnalysisState.downloads, 3);
-  EXPECT_EQ(AnalysisState.uploads, 4);
+  EXPECT_EQ(state_.downloads, 3);
+  EXPECT_EQ(state_.uploads, 4);
 }
 
 TEST_F(TallyPass, SkippedLinesLeaveEmptyScratchFiles) {
@@ -99,7 +108,7 @@ TEST_F(TallyPass, SkippedLinesLeaveEmptyScratchFiles) {
       UserPass("\r\n" + sysop + "S\r\n" + sysop + "SYSOP\r\n" + sysop + "sysop\r\nshort line\r\n");
   EXPECT_TRUE(users.empty());
   EXPECT_TRUE(PathExists(dir_.File("KW_UP.TMP")));
-  EXPECT_EQ(AnalysisState.uploads, 0);
+  EXPECT_EQ(state_.uploads, 0);
 }
 
 TEST_F(TallyPass, NamesAtTheLengthLimits) {

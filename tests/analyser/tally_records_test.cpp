@@ -4,8 +4,11 @@
 
 #include "analyser/support_routines.h"
 #include "analyser/tally_records.h"
+#include "tests/analyser/records_fixture.h"
 
 namespace {
+
+using namespace records_fixture;
 
 std::string Bytes(const RecordBytes& r, int from, int count) {
   return std::string(reinterpret_cast<const char*>(r.data()) + from, static_cast<size_t>(count));

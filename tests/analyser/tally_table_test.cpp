@@ -12,8 +12,11 @@
 #include "analyser/tally_records.h"
 #include "analyser/tally_table.h"
 #include "tests/support/test_support.h"
+#include "tests/analyser/records_fixture.h"
 
 namespace {
+
+using namespace records_fixture;
 
 // A transfer line of the user, downloading the file.
 std::string Line(const std::string& user, const std::string& file = "A.ZIP", char kind = 'D') {

@@ -156,14 +156,20 @@ class FaultSweep : public ::testing::Test {
     const Keys uploads = UserTallies(true);
     const Keys downloads = UserTallies(false);
     // Renaming the new reports into place is the last step: one that fails
-    // leaves those renamed before it.
+    // after the first has gone through leaves those renamed before it, and
+    // the journal and the reports still waiting, for the next run to finish.
     Reports published{"<none>", "<none>", "<none>"};
-    if (fault.kind == "rename" && fault.n > 1) published.uploads = reference_.uploads;
-    if (fault.kind == "rename" && fault.n > 2) published.downloads = reference_.downloads;
+    bool cutShort = fault.kind == "rename" && fault.n > 1;
+    if (cutShort) published.uploads = reference_.uploads;
+    if (cutShort && fault.n > 2) published.downloads = reference_.downloads;
     EXPECT_EQ(ReportsIn(dir), published);
-    for (const char* name : {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW", "KW_TALLY.LCK"}) {
-      EXPECT_FALSE(PathExists(dir.File(name))) << name;
+    const char* const newReports[] = {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW"};
+    for (long n = 1; n <= 3; ++n) {
+      EXPECT_EQ(PathExists(dir.File(newReports[n - 1])), cutShort && n >= fault.n) << newReports[n - 1];
     }
+    EXPECT_EQ(PathExists(dir.File("KW_TALLY.PUB")), cutShort);
+    EXPECT_FALSE(PathExists(dir.File("KW_TALLY.LCK")));
+    if (cutShort) ExpectNextRunFinishesThePublish(dir);
     switch (phase) {
       case kUserPass:
         EXPECT_EQ(PathExists(dir.File("KW_UP.TMP")), created("KW_UP.TMP"));
@@ -185,7 +191,7 @@ class FaultSweep : public ::testing::Test {
         EXPECT_EQ(PathExists(dir.File("KW_STAT.TMP")), created("KW_STAT.TMP"));
         break;
       case kFilesReport: {
-        bool afterTheReport = fault.kind == "sync" || fault.kind == "rename";
+        bool afterTheReport = fault.kind == "sync" || fault.kind == "rename" || fault.path == "KW_TALLY.PUB";
         if (afterTheReport) {
           EXPECT_FALSE(PathExists(dir.File("KW_STAT.TMP")));
         } else {
@@ -194,6 +200,18 @@ class FaultSweep : public ::testing::Test {
         }
         break;
       }
+    }
+  }
+
+  // The next run, whatever becomes of it (here it fails at its first
+  // scratch file), first puts the waiting reports in place: the board then
+  // holds the whole set of the run that was cut short.
+  void ExpectNextRunFinishesThePublish(const TempDir& dir) {
+    Outcome next = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
+    EXPECT_EQ(next.exitCode, 1) << next.console;
+    EXPECT_EQ(ReportsIn(dir), reference_);
+    for (const char* name : {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW", "KW_TALLY.PUB"}) {
+      EXPECT_FALSE(PathExists(dir.File(name))) << name;
     }
   }
 
@@ -238,11 +256,13 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
     EXPECT_EQ(std::count_if(met.begin(), met.end(), [](const Call& c) { return c.failed; }), 1);
 
     bool callerScan = call.path == "ACTIVITY.LOG";
+    // A board without a journal of a cut publish has none to read.
+    bool journalLookup = call.kind == "open" && call.path == "KW_TALLY.PUB";
     bool erase = call.kind == "delete";
     bool closeOfDeleted = call.kind == "close" && call.path.ends_with(".TMP") && phase != kUserPass &&
                           phase != kFilePass;
     bool closeOfPublished = call.kind == "close" && call.path.ends_with(".NEW");
-    if (callerScan || erase || closeOfDeleted || closeOfPublished) {
+    if (callerScan || journalLookup || erase || closeOfDeleted || closeOfPublished) {
       ++ignored;
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.console, kFinishedRun);

@@ -150,26 +150,35 @@ TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
     EXPECT_TRUE(call.kind == "open" || call.kind == "time" || call.kind == "read" || call.kind == "close")
         << "the viewer only reads: " << call.kind;
   }
-  ASSERT_EQ(calls_.size(), 3u + 3 * 4) << "the check, then open, two reads and close for each page";
-  for (size_t i = 0; i < 3; ++i) ASSERT_EQ(calls_[i].path, "KW_UP10.TXT");
+  ASSERT_EQ(calls_.size(), 1u + 3 + 3 * 4)
+      << "the look for a publish under way, the check, then open, two reads and close for each page";
+  ASSERT_EQ(calls_[0].path, "KW_TALLY.PUB");
+  for (size_t i = 1; i < 4; ++i) ASSERT_EQ(calls_[i].path, "KW_UP10.TXT");
 
-  for (size_t i = 0; i < calls_.size(); ++i) {
-    const Call& call = calls_[i];
+  for (size_t at = 0; at < calls_.size(); ++at) {
+    const Call& call = calls_[at];
     std::string fault = call.kind + ":" + std::to_string(call.n);
     SCOPED_TRACE(fault + " on " + call.path);
     Result run = Session(fault, trace_.File("faulty"));
     ASSERT_EQ(run.signal, 0) << run.output;
     std::vector<Call> met = ReadTrace(trace_.File("faulty"));
-    ASSERT_GT(met.size(), i);
-    EXPECT_EQ(met[i].state, "FAILED");
+    ASSERT_GT(met.size(), at);
+    EXPECT_EQ(met[at].state, "FAILED");
 
+    if (at == 0) {  // no journal of a publish to open: nothing changes
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.output, clean_.output);
+      continue;
+    }
+    size_t i = at - 1;
     if (i < 3) {  // the report check: open, time, close of the upload report
       if (call.kind == "time") {
         EXPECT_EQ(run.exitCode, 0) << "the time query is not tested";
         std::string expected = clean_.output;
         const std::string shown = StampShown(run.output);
-        for (size_t at = expected.find(kAnalyzed); at != std::string::npos; at = expected.find(kAnalyzed, at + 1)) {
-          expected.replace(at + kAnalyzed.size(), shown.size(), shown);
+        for (size_t stamp = expected.find(kAnalyzed); stamp != std::string::npos;
+             stamp = expected.find(kAnalyzed, stamp + 1)) {
+          expected.replace(stamp + kAnalyzed.size(), shown.size(), shown);
         }
         EXPECT_EQ(run.output, expected) << "all but the stamp as in a clean session";
       } else {
@@ -180,7 +189,7 @@ TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
     }
     const Report& report = kReports[(i - 3) / 4];
     size_t bytesRead = 0;
-    for (size_t k = i - (i - 3) % 4; k < i; ++k) {
+    for (size_t k = at - (i - 3) % 4; k < at; ++k) {
       if (calls_[k].kind == "read") bytesRead += calls_[k].bytes;
     }
     EXPECT_EQ(run.exitCode, 0);

@@ -134,14 +134,20 @@ inline CallerCounts ScanCalls(const Board& board, std::vector<Tally>* table) {
   CallerCounts counts;
   if (!board.hasCallerLog) return counts;
   bool first = true;
+  auto withoutTrailingBlanks = [](std::string name) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+  };
   for (const std::string& line : TextLines(board.callerLog)) {
-    if (line.size() >= 20 && Columns(line, 20, 5) != "SYSOP") ++counts.calls;
-    if (line.size() >= 18 && line[17] == '*') ++counts.newUsers;
     std::string upper = Upper(line);
+    // The caller's name: column 20 on, cut to 25, trailing blanks aside.
+    std::string name = withoutTrailingBlanks(Columns(upper, 20, 25));
+    if (line.size() >= 20 && name != "SYSOP") ++counts.calls;
+    if (line.size() >= 18 && line[17] == '*') ++counts.newUsers;
     if (first) counts.stamp = Columns(upper, 3, 11);
     first = false;
     for (Tally& entry : *table) {
-      if (Columns(upper, 20, entry.key.size()) == entry.key) ++entry.calls;
+      if (line.size() >= 20 && name == withoutTrailingBlanks(entry.key)) ++entry.calls;
     }
   }
   return counts;

@@ -1,11 +1,11 @@
-// A scratch file as a report reads it: the handle the file was made with,
-// the tally that wrote it, which still holds its records in the file's
-// order, and the order the report's sort puts them in. The records are
-// read from the tally, never back from the file, so a report costs no copy
-// of the file in memory; the file is written again only when it stays
-// after the report, sorted as far as the sort went.
-#ifndef KW_ANALYSER_SORTED_SCRATCH_H_
-#define KW_ANALYSER_SORTED_SCRATCH_H_
+// A tally as a report reads it: the records the tally holds in its scratch
+// file's order, the order the report's sort puts them in, and the scratch
+// file's handle. The records are read from the tally, never back from the
+// file, so a report costs no copy of the file in memory; the file is
+// written again only when it stays after the report, sorted as far as the
+// sort went.
+#ifndef KW_ANALYSER_SORTED_TALLY_H_
+#define KW_ANALYSER_SORTED_TALLY_H_
 
 #include <algorithm>
 #include <array>
@@ -18,12 +18,12 @@
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "platform/phase_status.h"
-#include "platform/record_file.h"
+#include "platform/record_bytes.h"
 
 template <typename Key>
-class SortedScratch {
+class SortedTally {
  public:
-  SortedScratch(const TallyTable<Key>* tally, DosFile file) : tally_(tally), file_(std::move(file)) {}
+  SortedTally(const TallyTable<Key>* tally, DosFile file) : tally_(tally), file_(std::move(file)) {}
 
   bool is_open() const { return file_.is_open(); }
   int32_t size() const { return tally_->size(); }
@@ -37,6 +37,7 @@ class SortedScratch {
   RecordBytes RecordAt(int32_t place) const { return tally_->Record(sorted_.records[static_cast<size_t>(place)]); }
   // The sorted order's keys, every record's once.
   const std::vector<int32_t>& Keys() const { return sorted_.keys; }
+  const SortedPlaces& Order() const { return sorted_; }
 
   // Writes the places the sort moved over the file and closes it.
   [[nodiscard]] bool Close() {
@@ -74,4 +75,4 @@ class SortedScratch {
   SortedPlaces sorted_;
 };
 
-#endif  // KW_ANALYSER_SORTED_SCRATCH_H_
+#endif  // KW_ANALYSER_SORTED_TALLY_H_

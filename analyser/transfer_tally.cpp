@@ -1,0 +1,97 @@
+// The one reading of the transfer log, feeding the user tally and the file
+// tally from the same lines, so that all three lists count the same log
+// however it changes while the run goes on.
+#include "analyser/transfer_tally.h"
+
+#include <array>
+#include <span>
+
+#include "analyser/support_routines.h"
+#include "console/console.h"
+#include "platform/board_files.h"
+#include "platform/text_file.h"
+
+// The fields of a line are taken where the reader's buffer holds it.
+static_assert(kLineReadBefore <= TextReader::kViewPaddingBefore && kLineReadAfter <= TextReader::kViewPaddingAfter);
+
+namespace {
+
+constexpr char kFailure[] = "Could not create temporary files !";
+
+void CountTransfer(uint8_t kind, AnalysisRecord* state) {
+  if (kind == kDownloadKind) CountOne(&state->downloads);
+  if (kind == kUploadKind) CountOne(&state->uploads);
+}
+
+// Both scratch files get the records as far as the log was read, also after
+// a failure, as upserting into each file line by line would have left them.
+void WriteUserScratchFiles(TransferTallies* tallies, PhaseStatus* status) {
+  std::array<DosFile*, 2> made;
+  size_t count = 0;
+  for (DosFile* file : {&tallies->uploadScratch, &tallies->downloadScratch}) {
+    if (file->is_open()) made[count++] = file;
+  }
+  status->Check(tallies->users.WriteTo(std::span(made.data(), count)));
+}
+
+// The file tally's part of the reading: a download (of a user other than the
+// sysop, as every line counted here is) counts for its file.
+void TallyFileDownloads(uint8_t kind, const TransferFields& fields, TallyBatch<FileKey, UpsertFileTally>* files) {
+  if (kind == kDownloadKind) files->Add(fields);
+}
+
+// Lines are counted as the reader finds them in its buffer. A table that
+// could not have the memory for a new key ends the reading, and the pass
+// fails as it would after a failed read.
+void CountTransfers(TextReader* log, AnalysisRecord* state, TransferTallies* tallies, PhaseStatus* status) {
+  UserTallyTable& users = tallies->users;
+  FileTallyTable& files = tallies->files;
+  TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
+  TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
+  status->Check(log->ForEachLine([&](std::string_view text) {
+    TransferFields fields;
+    if (!TakeFieldsOfReadLine(text, &fields) || fields.IsSysop()) return true;
+    uint8_t kind = fields.kind();
+    CountTransfer(kind, state);
+    userBatch.Add(fields);
+    TallyFileDownloads(kind, fields, &fileBatch);
+    return users.ok() && files.ok();
+  }));
+  userBatch.Run();
+  fileBatch.Run();
+  status->Check(users.ok() && files.ok());
+}
+
+}  // namespace
+
+void UpsertUserTally(const TransferFields& fields, uint64_t hash, UserTallyTable* tally) {
+  RecordBytes* record = tally->Upsert(fields, hash);
+  if (record == nullptr) return;  // no memory: the pass fails
+  uint8_t kind = fields.kind();
+  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
+  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
+}
+
+// The record takes the whole head of the line: its key is the line's own,
+// so all but the count is the latest line's.
+void UpsertFileTally(const TransferFields& fields, uint64_t hash, FileTallyTable* tally) {
+  RecordBytes* record = tally->Upsert(fields, hash);
+  if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
+}
+
+PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardStep takeBoard, AnalysisRecord* state,
+                               TransferTallies* tallies) {
+  PhaseStatus status(kFailure);
+  WriteLine("Sorting log-file information ....");
+  if (!status.Check(takeBoard())) return status;
+  TextReader log;
+  status.Check(log.Open(transferLogName.view(), DosFile::Links::kOwnersOnly));
+  status.Check(tallies->uploadScratch.Create(kUploadScratchName));
+  status.Check(tallies->downloadScratch.Create(kDownloadScratchName));
+  tallies->users.Clear();  // both tallies are counted from this reading alone
+  tallies->files.Clear();
+  if (status.ok()) CountTransfers(&log, state, tallies, &status);
+  status.Check(log.Close());
+  WriteUserScratchFiles(tallies, &status);
+  return status;
+}

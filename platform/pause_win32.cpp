@@ -1,0 +1,6 @@
+// PauseMilliseconds on Windows.
+#include <windows.h>
+
+#include "platform/pause.h"
+
+void PauseMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

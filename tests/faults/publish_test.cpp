@@ -1,0 +1,138 @@
+// Publishing the new reports as one set: a run stopped, killed or failing
+// between its renames never leaves a new report beside old ones that the
+// viewer takes for one analysis. The seam build stalls a chosen call
+// (KW_FAULT_STALL) so that a signal can come in the middle of the publish.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/faults/faults_fixture.h"
+
+namespace {
+
+using namespace faults_fixture;
+
+const std::string kStalled = "KW_FAULT: stalled\n";
+
+std::string NewLog() {
+  std::string log;
+  for (int i = 0; i < 60; ++i) log += Transfer(i % 3 ? 'D' : 'U', "NEW" + std::to_string(i % 7) + ".ZIP", "NEWUSER" + std::to_string(i % 5));
+  return log;
+}
+std::string OldLog() { return Transfer('U', "OLD.ZIP", "OLDUSER") + Transfer('D', "OLD.ZIP", "OLDUSER"); }
+
+// A board holding the reports of an earlier run, and the log of a new one.
+class Publish : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_.File("FILES.LOG"), OldLog());
+    ASSERT_EQ(RunProgramWith(TallyIn(dir_)).exitCode, 0);
+    old_ = ReportsIn(dir_);
+    fresh_ = ReportsAlone(NewLog());
+    WriteFile(dir_.File("FILES.LOG"), NewLog());
+  }
+
+  // A run of the seam build that stalls at the call, started and waited for
+  // until it stalls.
+  bool StartStalled(Child* run, const std::string& call) {
+    return run->Start(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT_STALL=" + call})) &&
+           run->WaitForOutput(kStalled);
+  }
+
+  // The viewer's check of the set, as the seam build gives it through
+  // pipes: Esc at the menu, if it comes to one.
+  Outcome View() {
+    int keys[2];
+    if (pipe2(keys, O_CLOEXEC) != 0) return {};
+    Launch view = TallyIn(dir_, KW_VIEW_FAULTS_PATH);
+    view.input = keys[0];
+    IgnoreWrite(write(keys[1], "\x1b", 1));
+    close(keys[1]);
+    Outcome outcome = RunProgramWith(view);
+    close(keys[0]);
+    return outcome;
+  }
+  static void IgnoreWrite(ssize_t) {}
+
+  bool NothingWaits() {
+    return !PathExists(dir_.File("KW_TALLY.PUB")) && !PathExists(dir_.File("KW_UP10.NEW")) &&
+           !PathExists(dir_.File("KW_DN10.NEW")) && !PathExists(dir_.File("KW_DNFIL.NEW"));
+  }
+
+  TempDir dir_;
+  Reports old_;
+  Reports fresh_;
+};
+
+// SIGTERM between two renames waits for the last one: the whole new set is
+// in place and nothing is left waiting (before: the handler removed the
+// complete new reports, leaving one new report among old ones).
+TEST_F(Publish, SigtermWaitsUntilTheSetIsInPlace) {
+  Child run;
+  ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
+  kill(run.pid(), SIGTERM);
+  Outcome outcome = run.Wait();
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  EXPECT_EQ(ReportsIn(dir_), fresh_);
+  EXPECT_TRUE(NothingWaits());
+}
+
+// SIGKILL between two renames leaves one report new: the viewer does not
+// show that set, and the next run puts the rest in place before anything
+// else, even when it fails itself.
+TEST_F(Publish, AKilledPublishIsNoAnalysisAndTheNextRunFinishesIt) {
+  Child run;
+  ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
+  kill(run.pid(), SIGKILL);
+  run.Wait();
+  EXPECT_EQ(ReportsIn(dir_), (Reports{fresh_.uploads, old_.downloads, old_.files}));
+
+  Outcome view = View();
+  EXPECT_EQ(view.exitCode, 1);
+  EXPECT_NE(view.console.find("ERROR :  File(s) missing, please run KW_TALLY.EXE !"), std::string::npos)
+      << view.console;
+
+  Outcome next = RunProgramWith(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
+  EXPECT_EQ(next.exitCode, 1) << "failing at its first scratch file";
+  EXPECT_EQ(ReportsIn(dir_), fresh_);
+  EXPECT_TRUE(NothingWaits());
+  EXPECT_NE(View().console.find("Select item from menu"), std::string::npos) << "the whole set is an analysis again";
+}
+
+// A place that cannot take its new report stops the set before the first
+// rename: a directory put under a report's name during the run, and a report
+// made immutable (before: the reports before it were renamed, exit 1).
+TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
+  for (const char* what : {"a directory", "an immutable report"}) {
+    SCOPED_TRACE(what);
+    Child run;
+    ASSERT_TRUE(StartStalled(&run, "sync:1")) << run.Output();
+    if (std::string(what) == "a directory") {
+      std::filesystem::remove(dir_.File("KW_DN10.TXT"));
+      std::filesystem::create_directory(dir_.File("KW_DN10.TXT"));
+    } else {
+      ASSERT_EQ(system(("chattr +i " + dir_.File("KW_DN10.TXT")).c_str()), 0);
+    }
+    Outcome outcome = run.Wait();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.console.find("Could not create file statistics !"), std::string::npos) << outcome.console;
+    EXPECT_EQ(Contents(dir_, "KW_UP10.TXT"), old_.uploads);
+    EXPECT_EQ(Contents(dir_, "KW_DNFIL.TXT"), old_.files);
+    EXPECT_TRUE(NothingWaits());
+    if (std::string(what) == "a directory") {
+      std::filesystem::remove(dir_.File("KW_DN10.TXT"));
+      WriteFile(dir_.File("KW_DN10.TXT"), old_.downloads);
+    } else {
+      EXPECT_EQ(Contents(dir_, "KW_DN10.TXT"), old_.downloads);
+      ASSERT_EQ(system(("chattr -i " + dir_.File("KW_DN10.TXT")).c_str()), 0);
+    }
+  }
+}
+
+}  // namespace
