@@ -269,6 +269,13 @@ std::wstring SiblingOf(const std::wstring& wide, const std::wstring& leaf) {
   return cut == std::wstring::npos ? leaf : wide.substr(0, cut + 1) + leaf;
 }
 
+bool IdentityOfHandle(HANDLE handle, FileId* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  *id = {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return true;
+}
+
 bool RenameOpenFile(HANDLE file, const std::wstring& to, bool replace) {
   std::string buffer(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t), '\0');
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -481,17 +488,6 @@ bool DosFile::Close() {
   bool fail = FaultOnFile(FaultKind::kClose, handle);
   return HostClose(handle) && !fail;
 }
-
-namespace {
-
-bool IdentityOfHandle(HANDLE handle, FileId* id) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return false;
-  *id = {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  return true;
-}
-
-}  // namespace
 
 bool DosFile::Identity(FileId* id) { return handle_ >= 0 && IdentityOfHandle(AsHandle(handle_), id); }
 

@@ -1,12 +1,14 @@
 // Publishing a set of files together on Windows. An old report held open by
 // another program without FILE_SHARE_DELETE (a bulletin display reading it
-// through fopen) cannot be replaced, so every old file is first moved aside
-// by its own handle under its place's name with ".OLD" appended; only then
-// are the new files renamed into their places, each by its handle. Should
-// any step fail, the new files in place go back under their new names and
-// the old ones back under theirs: the set is published whole or not at all.
-// The aside copies go once all is in place. Directories cannot be flushed on
-// Windows; the new files were flushed before.
+// through fopen) cannot be replaced, so every place is made ready first:
+// each new file is opened anew for its rename and found to be the very file
+// the run made, and each old file is opened for its own. Then every old file
+// is moved aside by its handle, under its place's name with ".OLD" appended,
+// and only then are the new files renamed into their places, each by its
+// handle. Should any step fail, the new files in place go back under their
+// new names and the old ones back under theirs: the set is published whole
+// or not at all. The aside copies go once all is in place. Directories
+// cannot be flushed on Windows; the new files were flushed before.
 #include "platform/replace_set.h"
 
 #include <windows.h>
@@ -24,15 +26,18 @@
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kRenameRights = DELETE | FILE_READ_ATTRIBUTES;
 constexpr char kAsideSuffix[] = ".OLD";
 
-// One place of the set and the old file in it, held open from the test of
-// the place until it is removed or put back.
+// One place of the set, with the new file and the old one in it, each held
+// open for its renames from the test of the place to the end of the step.
 struct Place {
   Replacement* replacement = nullptr;
   std::wstring place;
+  std::wstring newPath;
   std::wstring aside;
   std::wstring oldName;  // the old file's own name, in its own letter case
+  HANDLE fresh = INVALID_HANDLE_VALUE;
   HANDLE old = INVALID_HANDLE_VALUE;
   bool movedAside = false;
   bool published = false;
@@ -40,15 +45,27 @@ struct Place {
 
 std::string AsideName(const Replacement& r) { return r.dosName + kAsideSuffix; }
 
-// Opens the old file in the place, without following a link (a link is
-// moved aside itself). No old file is no failure; a directory, a read-only
+// The new file, opened for its renames without following a link: it must
+// still be the very file the run made under its new name.
+bool OpenFresh(Place* p) {
+  FileId made;
+  FileId named;
+  if (!p->replacement->file->Identity(&made)) return false;
+  p->fresh = CreateFileW(p->newPath.c_str(), kRenameRights, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return p->fresh != INVALID_HANDLE_VALUE && IdentityOfHandle(p->fresh, &named) && named == made;
+}
+
+// The old file in the place, opened without following a link (a link is
+// moved aside itself). No old file is no failure (where its directory is
+// missing, the rename into the place will fail); a directory, a read-only
 // file or one held open without FILE_SHARE_DELETE is.
 bool OpenOld(Place* p) {
-  p->old = CreateFileW(p->place.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+  p->old = CreateFileW(p->place.c_str(), kRenameRights, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (p->old == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(p->old, &info)) return false;
@@ -61,16 +78,18 @@ bool OpenOld(Place* p) {
   return true;
 }
 
-// Every place tested and its aside name made free before anything is moved.
-// Whatever stands under an aside name was left by this step before.
+// Every place made ready and its aside name freed before anything is
+// moved. Whatever stands under an aside name was left by this step before.
 bool Prepare(std::span<Replacement> set, std::vector<Place>* places) {
   for (Replacement& r : set) {
     if (r.file == nullptr) continue;
-    Place p;
-    p.replacement = &r;
-    if (!WideName(r.dosName, &p.place) || !WideName(AsideName(r), &p.aside)) return false;
-    places->push_back(p);
-    if (!OpenOld(&places->back())) return false;
+    places->push_back({});
+    Place* p = &places->back();
+    p->replacement = &r;
+    if (!WideName(r.dosName, &p->place) || !WideName(r.newName, &p->newPath) || !WideName(AsideName(r), &p->aside) ||
+        !OpenFresh(p) || !OpenOld(p)) {
+      return false;
+    }
     RemoveEntryQuietly(AsideName(r).c_str());
   }
   return true;
@@ -83,22 +102,28 @@ bool MoveAside(Place* p) {
   return p->movedAside;
 }
 
+// Into the place, now free: the new file takes the name as given.
 bool Publish(Place* p) {
   Replacement& r = *p->replacement;
-  p->published = r.file->ReplaceOriginal(r.newName, r.dosName);
+  if (FaultOnPath(FaultKind::kRename, r.dosName)) return false;
+  p->published = RenameOpenFile(p->fresh, p->place, false);
+  if (p->published) KeepFile(r.newName.c_str());
   return p->published;
 }
 
 // Back as the set was, the last step first: a new file goes back under its
-// new name (the same rename, from the place; it is again one to remove
-// should the run end), then the old file under its own.
+// new name (and is again one to remove should the run end), then the old
+// file under its own. A new file that cannot go back is in its place.
 void PutBack(std::vector<Place>& places) {
   for (auto p = places.rbegin(); p != places.rend(); ++p) {
-    Replacement& r = *p->replacement;
-    if (p->published && r.file->ReplaceOriginal(r.dosName, r.newName)) RemoveOnAbnormalEnd(r.newName.c_str());
+    if (!p->published) continue;
+    if (RenameOpenFile(p->fresh, p->newPath, false)) {
+      p->published = false;
+      RemoveOnAbnormalEnd(p->replacement->newName.c_str());
+    }
   }
   for (auto p = places.rbegin(); p != places.rend(); ++p) {
-    if (p->movedAside) IgnoreResult(RenameOpenFile(p->old, p->oldName, false));  // nothing more can be done
+    if (p->movedAside && !p->published) p->movedAside = !RenameOpenFile(p->old, p->oldName, false);
   }
 }
 
@@ -116,15 +141,27 @@ void RemoveAside(HANDLE old) {
   }
 }
 
-void CloseOld(std::vector<Place>& places) {
+// The handles of the step go; a new file in its place is the caller's no
+// more (closed, and its file null), so that the files left are those still
+// under their new names.
+void EndStep(std::vector<Place>& places) {
   for (Place& p : places) {
+    if (p.fresh != INVALID_HANDLE_VALUE) CloseHandle(p.fresh);
     if (p.old != INVALID_HANDLE_VALUE) CloseHandle(p.old);
+    if (p.published) {
+      IgnoreResult(p.replacement->file->Close());  // flushed and in place: a failed close loses nothing
+      p.replacement->file = nullptr;
+    }
   }
 }
 
 }  // namespace
 
 bool ReplaceSet(std::span<Replacement> set) {
+  std::vector<const Replacement*> inPlace;  // a publish finished after a crash
+  for (const Replacement& r : set) {
+    if (r.file == nullptr) inPlace.push_back(&r);
+  }
   std::vector<Place> places;
   PhaseStatus status;
   status.Check(Prepare(set, &places));
@@ -134,17 +171,15 @@ bool ReplaceSet(std::span<Replacement> set) {
   for (Place& p : places) {
     if (status.ok()) status.Check(Publish(&p));
   }
-  if (!status.ok()) {
+  if (status.ok()) {
+    for (Place& p : places) {
+      if (p.movedAside) RemoveAside(p.old);
+    }
+  } else {
     PutBack(places);
-    CloseOld(places);
-    return false;
   }
-  for (Place& p : places) {
-    if (p.movedAside) RemoveAside(p.old);
-  }
-  CloseOld(places);
-  for (const Replacement& r : set) {
-    if (r.file == nullptr) RemoveEntryQuietly(AsideName(r).c_str());  // a publish finished after a crash
-  }
+  EndStep(places);
+  if (!status.ok()) return false;
+  for (const Replacement* r : inPlace) RemoveEntryQuietly(AsideName(*r).c_str());
   return true;
 }

@@ -1,11 +1,13 @@
 // Publishing the reports as one set on Windows: an old report that another
 // program holds open without FILE_SHARE_DELETE (as fopen holds it), a
-// directory under a report's name or a new file swapped under its new name
-// leaves every old report as it was and nothing aside; a set with its places
+// directory under a report's name, a new file swapped under its new name or
+// a rename that fails after two others leaves every old report as it was,
+// every new one under its new name and nothing aside; a set with its places
 // free is published whole, in the names as given and with the old reports'
-// attributes; a publish cut short is finished by removing what it set aside.
-// And a close of the console window met while the set is put in place waits
-// for the step before it removes the run's files.
+// attributes; a publish cut short is finished, the files still waiting put
+// in place and what it set aside removed. And a close of the console window
+// met while the set is put in place waits for the step before it removes the
+// run's files.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,14 @@ class ReportSet {
 
   bool Publish() { return ReplaceSet(set_); }
 
+  // After a failure every new file is still the caller's, under its new
+  // name; after success none is.
+  void ExpectFilesLeft(bool left) {
+    for (const Replacement& r : set_) EXPECT_EQ(r.file != nullptr, left) << r.dosName;
+  }
+
+  void MovePlace(int i, const char* dosName) { set_[i].dosName = dosName; }
+
   void Close() {
     for (DosFile& file : files_) IgnoreResult(file.Close());
   }
@@ -89,6 +99,7 @@ TEST(Win32ReplaceSet, AnOldReportHeldOpenWithoutShareDeleteKeepsTheWholeOldSet) 
   ASSERT_NE(display, nullptr);
   EXPECT_FALSE(reports.Publish());
   std::fclose(display);
+  reports.ExpectFilesLeft(true);
   reports.ExpectOldReports();
   EXPECT_EQ(Entries(), WithNewNames()) << "the new files back under their new names, nothing aside";
   reports.Close();
@@ -104,6 +115,7 @@ TEST(Win32ReplaceSet, ADirectoryUnderAReportNameKeepsTheWholeOldSet) {
   ASSERT_TRUE(DeleteFileW(L"KW_DNFIL.TXT"));
   ASSERT_TRUE(CreateDirectoryW(L"KW_DNFIL.TXT", nullptr));
   EXPECT_FALSE(reports.Publish());
+  reports.ExpectFilesLeft(true);
   reports.Close();
   EXPECT_EQ(ReadWide(L"KW_UP10.TXT"), OldText(0));
   EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), OldText(1));
@@ -111,22 +123,34 @@ TEST(Win32ReplaceSet, ADirectoryUnderAReportNameKeepsTheWholeOldSet) {
   EXPECT_NE(GetFileAttributesW(L"KW_DNFIL.TXT") & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
-// The last new file is no longer the one under its new name: the two put in
-// place before it go back, and the old ones with them.
-TEST(Win32ReplaceSet, AFailureAfterTwoRenamesPutsEverythingBack) {
+// The last new file is no longer the one under its new name: nothing moves.
+TEST(Win32ReplaceSet, ANewFileSwappedUnderItsNewNameKeepsTheWholeOldSet) {
   ReportSet reports;
   reports.WriteNew();
   ASSERT_TRUE(MoveFileW(L"KW_DNFIL.NEW", L"ELSEWHERE.TMP"));
   ASSERT_TRUE(WriteWide(L"KW_DNFIL.NEW", "planted"));
   EXPECT_FALSE(reports.Publish());
+  reports.ExpectFilesLeft(true);
   reports.Close();
   reports.ExpectOldReports();
-  EXPECT_EQ(ReadWide(L"KW_UP10.NEW"), NewText(0));
-  EXPECT_EQ(ReadWide(L"KW_DN10.NEW"), NewText(1));
   EXPECT_EQ(ReadWide(L"KW_DNFIL.NEW"), "planted");
   std::set<std::wstring> expected = WithNewNames();
   expected.insert(L"ELSEWHERE.TMP");
   EXPECT_EQ(Entries(), expected);
+}
+
+// The last place is in a directory that is not there: its rename fails
+// after the two before it, which go back, and the old files with them.
+TEST(Win32ReplaceSet, ARenameThatFailsAfterTwoOthersPutsEverythingBack) {
+  ReportSet reports;
+  reports.WriteNew();
+  reports.MovePlace(2, "GONE\\KW_DNFIL.TXT");
+  EXPECT_FALSE(reports.Publish());
+  reports.ExpectFilesLeft(true);
+  reports.Close();
+  reports.ExpectOldReports();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kNewNames[i])), NewText(i)) << kNewNames[i];
+  EXPECT_EQ(Entries(), WithNewNames());
 }
 
 // Free places: the set goes in whole. An old report in lower case gives way
@@ -140,6 +164,7 @@ TEST(Win32ReplaceSet, ASetWithItsPlacesFreeIsPublishedWhole) {
   ASSERT_TRUE(SetFileAttributesW(L"KW_DNFIL.TXT.OLD", FILE_ATTRIBUTE_READONLY));
   reports.WriteNew();
   EXPECT_TRUE(reports.Publish());
+  reports.ExpectFilesLeft(false);
   reports.Close();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kReports[i])), NewText(i)) << kReports[i];
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
@@ -157,19 +182,32 @@ TEST(Win32ReplaceSet, AFirstPublishHasNoOldFilesToMoveAside) {
   EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), NewText(1));
 }
 
-// A run that died between its renames left the new reports in place and the
-// old ones aside: finishing the publish removes only the aside copies.
-TEST(Win32ReplaceSet, FinishingACutPublishRemovesTheAsideCopies) {
+// A run that died between its renames left the upload report in place and
+// its old one aside, the download report's old one aside and its new one
+// waiting, and the files report not yet begun. Finishing the publish, as the
+// next run does with the new files it finds waiting (opened for reading
+// only), puts them in place and removes every aside copy.
+TEST(Win32ReplaceSet, FinishingACutPublishPutsTheWaitingFilesInPlace) {
   BoardDirectory board;
+  ClearDoomedList();
+  ASSERT_TRUE(WriteWide(L"KW_UP10.TXT", NewText(0)));
+  ASSERT_TRUE(WriteWide(L"KW_UP10.TXT.OLD", OldText(0)));
+  ASSERT_TRUE(WriteWide(L"KW_DN10.TXT.OLD", OldText(1)));
+  ASSERT_TRUE(WriteWide(L"KW_DN10.NEW", NewText(1)));
+  ASSERT_TRUE(WriteWide(L"KW_DNFIL.TXT", OldText(2)));
+  ASSERT_TRUE(WriteWide(L"KW_DNFIL.NEW", NewText(2)));
+  std::array<DosFile, 3> waiting;
   std::array<Replacement, 3> set;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(WriteWide(Wide(kReports[i]), NewText(i)));
-    ASSERT_TRUE(WriteWide(Wide(kReports[i]) + L".OLD", OldText(i)));
-    set[i] = {nullptr, kNewNames[i], kReports[i]};
+    bool found = i > 0 && waiting[i].OpenExisting(kNewNames[i], DosFile::Access::kRead);
+    set[i] = {found ? &waiting[i] : nullptr, kNewNames[i], kReports[i]};
   }
   EXPECT_TRUE(ReplaceSet(set));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(set[i].file, nullptr);
+    EXPECT_EQ(ReadWide(Wide(kReports[i])), NewText(i)) << kReports[i];
+  }
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_UP10.TXT", L"KW_DN10.TXT", L"KW_DNFIL.TXT"}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadWide(Wide(kReports[i])), NewText(i));
 }
 
 // The console's close event, on the handler's thread, while the set is put
