@@ -19,8 +19,10 @@ namespace {
 
 constexpr DWORD kPollMs = 50;
 constexpr DWORD kLongWaitMs = 3000;
-// A file being deleted by the run before refuses opens for a moment; a
-// refusal that lasts is the board's own (a directory we may not write).
+// A lock that is held, or whose file is on its way out with the run that
+// held it, is waited for as long as it lasts. Only a refusal that nothing
+// explains, one after another for five seconds, is the board's own (a
+// directory this account may not write, a lock file it may not open).
 constexpr int kMaxRefusals = 100;
 
 HANDLE held = INVALID_HANDLE_VALUE;
@@ -54,6 +56,37 @@ HANDLE OpenLockFile() {
   return INVALID_HANDLE_VALUE;
 }
 
+// Why the lock file could not be had, from the error of its open.
+enum class Refusal {
+  kBusy,         // held by a run, or on its way out with the run that held it
+  kCleared,      // a link under the name, now deleted: try again at once
+  kUnexplained,  // nothing says why; a refusal that lasts is a failure
+  kFailure       // a directory, a read-only file or a device in the way
+};
+
+Refusal WhyRefused(DWORD error) {
+  DWORD attributes = GetFileAttributesW(LockName());
+  switch (error) {
+    case ERROR_SHARING_VIOLATION: return Refusal::kBusy;
+    case ERROR_CANT_ACCESS_FILE:
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+          DeleteFileW(LockName())) {
+        return Refusal::kCleared;
+      }
+      return Refusal::kFailure;
+    case ERROR_ACCESS_DENIED:
+      // A file whose deletion is pending (its holder closed it while another
+      // program still looks at it) refuses even a look at its attributes.
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return GetLastError() == ERROR_ACCESS_DENIED ? Refusal::kBusy : Refusal::kUnexplained;
+      }
+      // A directory or a read-only file under the name is no lock anyone holds.
+      if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return Refusal::kFailure;
+      return Refusal::kUnexplained;
+    default: return Refusal::kFailure;
+  }
+}
+
 }  // namespace
 
 bool LockBoard(void (*onLongWait)()) {
@@ -61,7 +94,7 @@ bool LockBoard(void (*onLongWait)()) {
   if (held != INVALID_HANDLE_VALUE) return true;  // a run locks one board
   DWORD waitedMs = 0;
   bool told = false;
-  int refusals = 0;
+  int refusals = 0;  // unexplained ones, one after another
   for (;;) {
     CheckBreak();
     HANDLE file = OpenLockFile();
@@ -69,26 +102,14 @@ bool LockBoard(void (*onLongWait)()) {
       held = file;  // stays open until the run ends
       return true;
     }
-    DWORD error = GetLastError();
-    if (error == ERROR_CANT_ACCESS_FILE) {
-      DWORD attributes = GetFileAttributesW(LockName());
-      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
-          !DeleteFileW(LockName())) {
-        return false;  // a directory or a device in the way
-      }
-      continue;
+    switch (WhyRefused(GetLastError())) {
+      case Refusal::kCleared: continue;
+      case Refusal::kFailure: return false;
+      case Refusal::kBusy: refusals = 0; break;  // a handover's refusals never add up
+      case Refusal::kUnexplained:
+        if (++refusals > kMaxRefusals) return false;
+        break;
     }
-    if (error == ERROR_ACCESS_DENIED) {
-      // A directory or a read-only file under the name is no lock anyone
-      // holds; only a file on its way out is waited for.
-      DWORD attributes = GetFileAttributesW(LockName());
-      if (attributes != INVALID_FILE_ATTRIBUTES &&
-          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        return false;
-      }
-      if (++refusals > kMaxRefusals) return false;
-    }
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
     Sleep(kPollMs);
     waitedMs += kPollMs;
     if (!told && waitedMs >= kLongWaitMs) {

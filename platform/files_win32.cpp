@@ -5,9 +5,10 @@
 // without case by its own rules, which fold every letter and not only those
 // the board's upper-casing knows, so a DOS name stands for itself. DOS's
 // read-only attribute is FILE_ATTRIBUTE_READONLY, tested by the layer itself
-// (an administrator may write such a file). Every call of a file operation
-// asks the fault seam first, and a wait on a pipe gives Ctrl-Break its
-// chance.
+// (an administrator may write such a file). A device (a DOS device name
+// such as COM1 or PRN, or a name that opens a character device) is no file
+// at all: it neither exists nor opens. Every call of a file operation asks
+// the fault seam first, and a wait on a pipe gives Ctrl-Break its chance.
 #include <windows.h>
 #include <aclapi.h>
 
@@ -18,6 +19,7 @@
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
+#include "platform/files_win32.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
 #include "platform/wide_text_win32.h"
@@ -41,16 +43,6 @@ bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTO
 bool IsReadOnlyAttribute(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
 bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
-// The name the entry has on disk, which may differ in case from the name it
-// was found by; empty when it cannot be read.
-std::wstring NameOnDisk(const std::wstring& wide) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(wide.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return {};
-  FindClose(search);
-  return found.cFileName;
-}
-
 std::wstring LeafOf(const std::wstring& wide) {
   size_t cut = wide.find_last_of(L"/\\:");
   return cut == std::wstring::npos ? wide : wide.substr(cut + 1);
@@ -61,14 +53,39 @@ std::wstring DirectoryOf(const std::wstring& wide) {
   return cut == std::wstring::npos ? L"." : wide.substr(0, cut + 1);
 }
 
-// A disk file, and not a device (CON, NUL, COM1) or a pipe.
-bool IsDiskFile(const std::wstring& wide) {
-  HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+// A DOS device name: CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9 (the
+// digits ¹ ² ³ too), with or without an extension, blanks before the
+// extension or a colon at the end, in any case and any directory; and the
+// console's CONIN$ and CONOUT$. Windows opens the device for such a name,
+// so none is ever a file here: opening a serial port alone changes its
+// lines (and hangs up a caller).
+bool IsDeviceName(std::wstring wide) {
+  while (!wide.empty() && wide.back() == L':') wide.pop_back();
+  std::wstring stem = LeafOf(wide);
+  stem = stem.substr(0, stem.find(L'.'));
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  for (wchar_t& c : stem) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" ||
+      stem == L"CONOUT$") {
+    return true;
+  }
+  if (stem.size() != 4 || (stem.compare(0, 3, L"COM") != 0 && stem.compare(0, 3, L"LPT") != 0)) return false;
+  wchar_t digit = stem[3];
+  return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// What kind of thing the name opens (FILE_TYPE_DISK, _CHAR, _PIPE), looked
+// at through a handle without access to its contents; FILE_TYPE_UNKNOWN when
+// it cannot be opened. A link is looked at itself unless it is followed.
+DWORD TypeOf(const std::wstring& wide, bool followLink) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return FILE_TYPE_UNKNOWN;
+  DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  return disk;
+  return type;
 }
 
 // Makes way for a file created under the name. A directory or a read-only
@@ -80,7 +97,7 @@ bool MakeWayFor(const std::wstring& wide) {
   DWORD attributes = Attributes(wide);
   if (attributes == kNoAttributes) return true;
   if (IsDirectory(attributes)) return false;
-  bool plain = !IsLink(attributes) && IsDiskFile(wide);
+  bool plain = !IsLink(attributes) && TypeOf(wide, false) == FILE_TYPE_DISK;
   if (plain && IsReadOnlyAttribute(attributes)) return false;
   std::wstring existing = NameOnDisk(wide);
   if (!plain || (!existing.empty() && existing != LeafOf(wide))) return DeleteFileW(wide.c_str());
@@ -145,7 +162,7 @@ bool MayFollow(const std::wstring& wide, DosFile::Links links) {
 long HostOpen(const std::string& path, DosFile::Access access, DosFile::Links links) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   std::wstring wide;
-  if (!WideName(path, &wide) || !MayFollow(wide, links)) return -1;
+  if (!WideName(path, &wide) || IsDeviceName(wide) || !MayFollow(wide, links)) return -1;
   DWORD rights = access == DosFile::Access::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   long handle = AsLong(CreateFileW(wide.c_str(), rights, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                    nullptr));
@@ -162,10 +179,13 @@ bool Information(long handle, BY_HANDLE_FILE_INFORMATION* info) {
   return GetFileInformationByHandle(AsHandle(handle), info);
 }
 
-// What DOS refuses to open: a directory, and a read-only file for writing.
+// What DOS refuses to open: a directory, and a read-only file for writing;
+// and what is no file at all here, a device.
 bool MayOpen(long handle, DosFile::Access access) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(AsHandle(handle)) != FILE_TYPE_DISK) return true;  // a device or a pipe has no attributes
+  DWORD type = GetFileType(AsHandle(handle));
+  if (type == FILE_TYPE_CHAR) return false;  // a serial port, a printer, the console
+  if (type != FILE_TYPE_DISK) return true;   // a pipe has no attributes
   if (!Information(handle, &info) || IsDirectory(info.dwFileAttributes)) return false;
   return access == DosFile::Access::kRead || !IsReadOnlyAttribute(info.dwFileAttributes);
 }
@@ -217,18 +237,6 @@ bool NamedFile(const std::wstring& wide, BY_HANDLE_FILE_INFORMATION* info) {
   return ok;
 }
 
-// Gives the open file the name, replacing what stands there: this very
-// file is renamed, whatever its name is by now.
-bool RenameOpenFile(long handle, const std::wstring& to) {
-  std::string buffer(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t), '\0');
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-  std::memcpy(rename->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
-  return SetFileInformationByHandle(AsHandle(handle), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
-}
-
 // Reads from a pipe only what has come, so that a wait for more gives
 // Ctrl-Break its chance; the end of the writer is the end of the file.
 bool ReadPipe(HANDLE pipe, void* data, DWORD size, DWORD* got) {
@@ -246,15 +254,49 @@ bool ReadPipe(HANDLE pipe, void* data, DWORD size, DWORD* got) {
 
 }  // namespace
 
+// ---- files_win32.h ----
+
+std::wstring NameOnDisk(const std::wstring& wide) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  FindClose(search);
+  return found.cFileName;
+}
+
+std::wstring SiblingOf(const std::wstring& wide, const std::wstring& leaf) {
+  size_t cut = wide.find_last_of(L"/\\:");
+  return cut == std::wstring::npos ? leaf : wide.substr(0, cut + 1) + leaf;
+}
+
+bool IdentityOfHandle(HANDLE handle, FileId* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  *id = {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return true;
+}
+
+bool RenameOpenFile(HANDLE file, const std::wstring& to, bool replace) {
+  std::string buffer(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t), '\0');
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = replace;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
+
 // ---- file_names.h ----
 
 std::string ResolveName(std::string_view dosName) { return std::string(dosName); }
 
+// A device is no file: its name, or the kind of what a name leads to.
 bool NameExists(std::string_view dosName, DosFile::Links links) {
   std::wstring wide;
-  if (!WideName(dosName, &wide)) return false;
+  if (!WideName(dosName, &wide) || IsDeviceName(wide)) return false;
   DWORD attributes = Attributes(wide);
-  return attributes != kNoAttributes && !IsDirectory(attributes) && MayFollow(wide, links);
+  return attributes != kNoAttributes && !IsDirectory(attributes) && MayFollow(wide, links) &&
+         TypeOf(wide, true) != FILE_TYPE_CHAR;
 }
 
 bool IsReadOnly(std::string_view dosName) {
@@ -363,16 +405,16 @@ bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName
       FaultOnPath(FaultKind::kRename, std::string(dosName))) {
     return false;
   }
-  if (!RenameOpenFile(handle_, to)) return false;
+  if (!RenameOpenFile(AsHandle(handle_), to, true)) return false;
   KeepFile(from.c_str());
   // The old report under another letter case was replaced, but a file
   // system may have kept its name (wine's does): the file goes back to its
   // new name and comes again, now that nothing else stands in the way.
   std::wstring onDisk = NameOnDisk(to);
-  if (!onDisk.empty() && onDisk != LeafOf(to) && RenameOpenFile(handle_, fromWide)) {
+  if (!onDisk.empty() && onDisk != LeafOf(to) && RenameOpenFile(AsHandle(handle_), fromWide, true)) {
     // Should this fail, the one good report is left under its new name
     // rather than removed: the old one is gone already.
-    IgnoreResult(RenameOpenFile(handle_, to));
+    IgnoreResult(RenameOpenFile(AsHandle(handle_), to, true));
   }
   return true;
 }
@@ -446,17 +488,6 @@ bool DosFile::Close() {
   bool fail = FaultOnFile(FaultKind::kClose, handle);
   return HostClose(handle) && !fail;
 }
-
-namespace {
-
-bool IdentityOfHandle(HANDLE handle, FileId* id) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return false;
-  *id = {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  return true;
-}
-
-}  // namespace
 
 bool DosFile::Identity(FileId* id) { return handle_ >= 0 && IdentityOfHandle(AsHandle(handle_), id); }
 

@@ -55,7 +55,10 @@ void KeepFile(const char* path) {
   }
 }
 
+// A step that puts the new reports in place ends first, so that complete
+// new reports are never removed half-way through their publish.
 void RemoveDoomedFiles() {
+  WaitForUncutStep();
   for (int i = 0; i < kMaxDoomed; ++i) {
     if (!doomedInUse[i]) continue;
     doomedInUse[i] = false;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/board_files.h"
 #include "tests/windows/win32_fixture.h"
@@ -57,6 +59,12 @@ class Holder {
     return said.find("held") != std::string::npos;
   }
   bool Ended(DWORD withinMs) { return process_ != nullptr && WaitForSingleObject(process_, withinMs) == WAIT_OBJECT_0; }
+  // 9 for a holder that had the lock and died holding it, 2 for one that
+  // could not have it.
+  DWORD ExitCode() {
+    DWORD code = 0;
+    return Ended(INFINITE) && GetExitCodeProcess(process_, &code) ? code : 0;
+  }
 
  private:
   HANDLE process_ = nullptr;
@@ -81,6 +89,23 @@ TEST(Win32BoardLock, ASecondRunWaitsAndARunThatDiesHoldsNothing) {
   EXPECT_TRUE(first.Ended(0));
   ASSERT_TRUE(second.Ended(5000));
   EXPECT_FALSE(LockFileThere());  // gone with the handle of the run that died
+}
+
+// Runs queued behind a holder take the lock in turn, however many there are:
+// a busy lock is never a failure.
+TEST(Win32BoardLock, RunsQueuedBehindAHolderAllHaveTheLockInTurn) {
+  BoardDirectory board;
+  Holder first(1000);
+  ASSERT_TRUE(first.Held());
+  constexpr int kQueued = 12;
+  std::vector<std::unique_ptr<Holder>> queue;
+  for (int i = 0; i < kQueued; ++i) queue.push_back(std::make_unique<Holder>(100));
+  EXPECT_EQ(first.ExitCode(), 9u);
+  for (auto& holder : queue) {
+    EXPECT_TRUE(holder->Held());
+    EXPECT_EQ(holder->ExitCode(), 9u);
+  }
+  EXPECT_FALSE(LockFileThere());
 }
 
 // A directory or a read-only file under the lock's name is held by no run:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -142,6 +143,33 @@ TEST(Win32FileNames, ADirectoryIsNoFile) {
   EXPECT_FALSE(file.OpenExisting("KW_STAT.TMP", DosFile::Access::kRead));
   EXPECT_FALSE(EraseFile("KW_STAT.TMP"));
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"KW_STAT.TMP"}));
+}
+
+// A Windows device is never a file: a DOS device name, in any case, with an
+// extension, a colon or a directory, and any name whose handle is a
+// character device, neither exists nor opens (a log or a report so named is
+// "not found"). Names that only look like one are files as any other.
+TEST(Win32FileNames, ADeviceIsNoFile) {
+  BoardDirectory board;
+  ASSERT_TRUE(CreateDirectoryW(L"LOGS", nullptr));
+  for (const char* name : {"NUL", "con", "PRN", "AUX", "COM1", "lpt9", "CON.LOG", "nul.txt", "COM1:", "LOGS\\AUX.DAT",
+                           "logs/com3.log", "NUL .TXT", "CONOUT$", "\\\\.\\COM2", "\\\\.\\GLOBALROOT\\Device\\Null"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(NameExists(name));
+    DosFile file;
+    EXPECT_FALSE(file.OpenExisting(name, DosFile::Access::kRead));
+    EXPECT_FALSE(file.OpenExisting(name, DosFile::Access::kRead, DosFile::Links::kOwnersOnly, DosFile::Wait::kNever));
+    TextReader reader;
+    EXPECT_FALSE(reader.Open(name));
+  }
+  for (const char* name : {"COM10", "CONSOLE.LOG", "NULL.LOG", "AUXI", "COM.LOG", "LPT.TXT", "XCON"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteWide(std::wstring(name, name + std::strlen(name)), "a log"));
+    EXPECT_TRUE(NameExists(name));
+    TextReader reader;
+    EXPECT_TRUE(reader.Open(name));
+    EXPECT_TRUE(reader.Close());
+  }
 }
 
 // The system's local time by the zone's rules for the date: the tests run

@@ -1,10 +1,10 @@
 // The Linux and the Windows KW_TALLY on the same generated boards: the
 // hostile logs of the hostile-input tests, read-only and directory entries in
-// the way, missing logs, help requests, lower-case names and names with
-// code-page-865 letters. Each board is made twice, once with the names as
-// the Linux build keeps them and once as Windows does, each build runs in
-// its own copy, and the exit code, the console output and every entry left
-// in the directory (kind, read-only bit, bytes) must be the same.
+// the way, missing logs, device names as logs, help requests, lower-case
+// names and names with code-page-865 letters. Each board is made twice, once
+// with the names as the Linux build keeps them and once as Windows does, each
+// build runs in its own copy, and the exit code, the console output and every
+// entry left in the directory (kind, read-only bit, bytes) must be the same.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -211,6 +211,15 @@ Board MakeBoard(uint32_t seed) {
       board.args = {"XFER.LOG", bytes.OneIn(2) ? "NONE.LOG" : "ACTIVITY.LOG"};
       board.what += ", a second log that may be missing";
       break;
+    case 4: {
+      // A Windows device is no log there, as Linux has no file of its name.
+      const std::vector<std::string> devices = {"PRN",      "LPT1",     "CON.LOG", "COM1",    "AUX",
+                                                "nul",      "com9.txt", "Lpt3.Log", "NUL .TXT", "CONOUT$"};
+      std::string device = bytes.Pick(devices);
+      board.args = bytes.OneIn(2) ? std::vector<std::string>{device} : std::vector<std::string>{"FILES.LOG", device};
+      board.what += ", a device name as a log";
+      break;
+    }
     default: break;
   }
   board.entries.push_back({transferName, Kind::kFile, logs.transfer});

@@ -2,10 +2,14 @@
 // terminal: the screen of a run cell by cell and colour by colour, the help
 // screen, and the board lock: a second run shows its first progress line
 // and waits, says so after a while, ends on Ctrl-C with "^C" and 255, and
-// goes on once the run holding the lock has died.
+// goes on once the run holding the lock has died; runs queued behind each
+// other all end well; and an old report held open by a bulletin display
+// keeps the whole old set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +101,63 @@ TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
   ASSERT_EQ(linux.exitCode, 0);
+  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
+    EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
+  }
+  EXPECT_FALSE(PathExists(windowsBoard_.File("KW_TALLY.LCK")));
+}
+
+// A bulletin display reads the old download report while a run publishes
+// (fopen shares it for reading and writing, not for deletion): the run fails
+// and the board keeps its whole old set, with nothing of the run left
+// beside it; once the display has let go, the next run publishes the set.
+TEST_F(WineTally, AnOldReportHeldOpenByADisplayKeepsTheWholeOldSet) {
+  const std::vector<std::string> reports = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
+  for (const std::string& report : reports) WriteFile(windowsBoard_.File(report), "the old " + report + "\r\n");
+  std::thread display([this] {
+    wine_support::RunUnderWine(build_, "windows_tests.EXE", {"--hold-open", "KW_DN10.TXT", "6000"},
+                               windowsBoard_.path());
+  });
+  ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_HOLD.TMP"), 15000));
+  RunResult held = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path());
+  EXPECT_EQ(held.exitCode, 1) << held.output;
+  EXPECT_NE(held.output.find("Could not create file statistics !"), std::string::npos) << held.output;
+  for (const std::string& report : reports) {
+    EXPECT_EQ(ReadFile(windowsBoard_.File(report)), "the old " + report + "\r\n") << report;
+  }
+  display.join();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(windowsBoard_.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ACTIVITY.LOG", "FILES.LOG", "KW_DN10.TXT", "KW_DNFIL.TXT", "KW_UP10.TXT"}));
+
+  RunResult free = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path());
+  EXPECT_EQ(free.exitCode, 0) << free.output;
+  ASSERT_EQ(wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path()).exitCode, 0);
+  for (const std::string& report : reports) {
+    EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
+  }
+}
+
+// Runs queued behind a holder, and behind each other, all take the lock in
+// turn and end as a run alone does: a busy lock is never a failure.
+TEST_F(WineTally, RunsQueuedBehindAHolderAllEndWithZero) {
+  constexpr int kQueued = 6;
+  std::vector<RunResult> runs(kQueued);
+  {
+    LockHolder holder(build_, windowsBoard_, 2000);
+    ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
+    std::vector<std::thread> queue;
+    for (RunResult& run : runs) {
+      queue.emplace_back([this, &run] { run = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path()); });
+    }
+    for (std::thread& t : queue) t.join();
+  }
+  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  ASSERT_EQ(linux.exitCode, 0);
+  for (const RunResult& run : runs) EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
   }
