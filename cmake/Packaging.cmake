@@ -1,6 +1,7 @@
 # Installing and packaging on Unix: the two programs (stripped by make
 # install and in the package), their lower-case aliases, the manual pages, the
-# licence, the README and the changelog, and the Debian package that make
+# licence, the README, the changelog and the nightly run's examples, and the
+# Debian package that make
 # package builds with CPack. Included at the end of the top-level
 # CMakeLists.txt, once the programs' targets exist.
 include(GNUInstallDirs)
@@ -72,6 +73,10 @@ kw_document(${CMAKE_SOURCE_DIR}/cmake/debian-changelog changelog kw_changelog)
 add_custom_target(kw_documents ALL DEPENDS ${kw_documents})
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${KW_DOC_DIR} RENAME copyright)
 install(FILES ${kw_readme} ${kw_changelog} DESTINATION ${KW_DOC_DIR})
+# The nightly run's systemd units and logrotate stanza, as examples.
+set(kw_examples kw-tally.service kw-tally.timer kw-tally-failed@.service kw-tally.logrotate)
+list(TRANSFORM kw_examples PREPEND ${CMAKE_SOURCE_DIR}/examples/nightly/)
+install(FILES ${kw_examples} DESTINATION ${KW_DOC_DIR}/examples)
 
 # make package: one .deb of all the above, installed under /usr.
 set(CPACK_GENERATOR DEB)

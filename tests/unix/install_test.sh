@@ -4,7 +4,8 @@
 # Release tree of its own. What an install and the .deb hold is compared with
 # the one list of what the package is: the two programs stripped, their
 # lower-case aliases as links, the two manual pages with links under the
-# upper-case names, the licence, the README and the changelog. Usage:
+# upper-case names, the licence, the README, the changelog and the nightly
+# run's examples. Usage:
 #   install_test.sh SOURCE_DIR WORK_DIR build    the copy, its Release tree, make demo
 #   install_test.sh SOURCE_DIR WORK_DIR install  make install and uninstall of several places
 #   install_test.sh SOURCE_DIR WORK_DIR root     make install by root in a tree root does not own
@@ -56,6 +57,10 @@ l $1/bin/kw_view -> KW_VIEW
 f $1/share/doc/kelpwood-board-tools/README.md.gz
 f $1/share/doc/kelpwood-board-tools/changelog.gz
 f $1/share/doc/kelpwood-board-tools/copyright
+f $1/share/doc/kelpwood-board-tools/examples/kw-tally-failed@.service
+f $1/share/doc/kelpwood-board-tools/examples/kw-tally.logrotate
+f $1/share/doc/kelpwood-board-tools/examples/kw-tally.service
+f $1/share/doc/kelpwood-board-tools/examples/kw-tally.timer
 l $1/share/man/man1/KW_TALLY.1.gz -> kw_tally.1.gz
 l $1/share/man/man1/KW_VIEW.1.gz -> kw_view.1.gz
 f $1/share/man/man1/kw_tally.1.gz
@@ -76,6 +81,10 @@ check_tree() {
   "$root/bin/kw_view" --help | head -1 | grep -q '^Usage: KW_VIEW' || fail "kw_view --help gives no usage"
   cmp -s "$root/share/doc/kelpwood-board-tools/copyright" "$source_dir/LICENSE" ||
     fail "the installed copyright file is not LICENSE"
+  for example in kw-tally.service kw-tally.timer kw-tally-failed@.service kw-tally.logrotate; do
+    cmp -s "$root/share/doc/kelpwood-board-tools/examples/$example" "$source_dir/examples/nightly/$example" ||
+      fail "the installed example $example is not examples/nightly/$example"
+  done
   for document in README.md:README.md changelog:cmake/debian-changelog; do
     gzip -dc "$root/share/doc/kelpwood-board-tools/${document%%:*}.gz" | cmp -s - "$source_dir/${document#*:}" ||
       fail "the installed ${document%%:*}.gz is not ${document#*:}"
