@@ -37,12 +37,17 @@ constexpr char kTraceDebugLine[] = "         DEBUG, the trace of the two user so
 constexpr char kTail[] =
     "Exit:    0 when finished (also after '/?' and --help), 1 after an error\n"
     "         (a missing log, a file that cannot be written), 255 after Ctrl-C\n"
+#ifdef _WIN32
+    "Manual:  README.TXT, beside the programs; KW_VIEW shows the reports\n";
+#else
     "Manual:  man kw_tally; KW_VIEW shows the reports (man kw_view)\n";
+#endif
 
 }  // namespace
 
 UsageTexts TallyUsageTexts() {
   static const std::string help =
       std::string(kHead) + (kDebugTrace ? kTraceDebugLine : kPlainDebugLine) + kTail;
-  return {.programName = "KW_TALLY", .help = help};
+  // As the banner shows it: "ver. 0", a beta, "03".
+  return {.programName = "KW_TALLY", .screenVersion = "0\xE1" "03", .help = help};
 }

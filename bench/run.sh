@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The benchmark of KW_TALLY, in one run: a Release build, generated boards in
-# a scratch folder outside the source tree (made only when missing), and
+# the build folder (made only when missing; make clean removes them), and
 # rounds over all boards, each round timing side by side on each board
 #   - KW_TALLY;
 #   - the one-pass ideal tally (bench/ideal_tally.cpp), the least work that
@@ -21,14 +21,16 @@
 # reading a log in 64 KiB reads against larger ones.
 #
 #   bench/run.sh [--quick] [BUILD_DIR]     BUILD_DIR defaults to build/release
-#   KW_BENCH_DIR=/somewhere bench/run.sh   the scratch folder (default /tmp/kw-bench)
+#   KW_BENCH_DIR=/somewhere bench/run.sh   the boards' folder (default bench
+#                                          beside BUILD_DIR: build/bench)
 #   KW_BENCH_BEFORE=/some/KW_TALLY bench/run.sh
 #                                          also times that KW_TALLY (an earlier
 #                                          build) side by side with this one, and
 #                                          checks on every board that both leave
 #                                          the same reports byte for byte
 #
-# --quick leaves out the 1 GB board and runs three repetitions.
+# --quick leaves out the 1 GB board and runs three repetitions. It installs
+# nothing: a missing tool ends it before anything is built or made.
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -39,10 +41,13 @@ if [ "${1:-}" = "--quick" ]; then
   quick=1
   shift
 fi
-build="${1:-build/release}"
-boards="${KW_BENCH_DIR:-/tmp/kw-bench}"
-case "$(realpath -m "$boards")/" in
-  "$source_dir"/*) echo "KW_BENCH_DIR must lie outside the source tree" >&2; exit 2 ;;
+build="$(realpath -m "${1:-build/release}")"
+boards="$(realpath -m "${KW_BENCH_DIR:-$build/../bench}")"
+# In the source tree only inside the build folder, which git and the
+# packaging test's copy of the sources leave out.
+case "$boards/" in
+  "$(dirname "$build")"/*) ;;
+  "$source_dir"/*) echo "KW_BENCH_DIR must lie in the build folder or outside the source tree" >&2; exit 2 ;;
 esac
 
 # name lines users files repetitions kind; kind "board" runs the pipeline too.
@@ -59,30 +64,26 @@ sets=(
 
 # ---- tools ----------------------------------------------------------------
 
-# Installs a missing Debian package when this is a Debian machine run by root.
-install_package() {
-  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
-    echo "installing $1 ..."
-    apt-get install -y "$1" >/dev/null 2>&1 || { apt-get update >/dev/null 2>&1 && apt-get install -y "$1" >/dev/null 2>&1; } || true
-  fi
-}
-command -v mawk >/dev/null || install_package mawk
-[ -x /usr/bin/time ] || install_package time
-AWK="$(command -v mawk || command -v awk)"
+# The pipeline is timed with mawk, the peak memory taken with GNU time.
+missing=()
+command -v mawk >/dev/null || missing+=(mawk)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v cmake >/dev/null || missing+=(cmake)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bench/run.sh: missing: ${missing[*]}; install them first (apt-get install ${missing[*]})" >&2
+  exit 1
+fi
+AWK="$(command -v mawk)"
 export AWK
 TIME=/usr/bin/time
-if [ ! -x "$TIME" ]; then
-  echo "no /usr/bin/time: peak memory is not measured" >&2
-  TIME=""
-fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
 perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages sort_perftest sort_perftest_portable
   scratch_perftest scratch_perftest_small_writes name_bytes_perftest)
 cmake --build "$build" --target KW_TALLY make_logs ideal_tally "${perftests[@]}" -j "$(nproc)" >/dev/null
-tally="$source_dir/$build/bin/KW_TALLY"
-ideal="$source_dir/$build/bin/ideal_tally"
-make_logs="$source_dir/$build/bin/make_logs"
+tally="$build/bin/KW_TALLY"
+ideal="$build/bin/ideal_tally"
+make_logs="$build/bin/make_logs"
 pipeline="$source_dir/bench/pipeline.sh"
 before="${KW_BENCH_BEFORE:-}"
 [ -z "$before" ] || before="$(realpath "$before")"
@@ -137,18 +138,12 @@ make_boards() {
 measure() {  # set tool command...
   local set="$1" tool="$2"
   shift 2
-  local start end rss="-"
+  local start end rss
   start=$EPOCHREALTIME
-  if [ -n "$TIME" ]; then
-    (cd "$boards/$set" && "$TIME" -v -o "$work/time.out" "$@" >/dev/null 2>"$work/stderr") ||
-      { echo "$tool failed on $set:" >&2; cat "$work/stderr" "$work/time.out" >&2; exit 1; }
-    end=$EPOCHREALTIME
-    rss=$("$AWK" '/Maximum resident set size/ { print $NF }' "$work/time.out")
-  else
-    (cd "$boards/$set" && "$@" >/dev/null 2>"$work/stderr") ||
-      { echo "$tool failed on $set:" >&2; cat "$work/stderr" >&2; exit 1; }
-    end=$EPOCHREALTIME
-  fi
+  (cd "$boards/$set" && "$TIME" -v -o "$work/time.out" "$@" >/dev/null 2>"$work/stderr") ||
+    { echo "$tool failed on $set:" >&2; cat "$work/stderr" "$work/time.out" >&2; exit 1; }
+  end=$EPOCHREALTIME
+  rss=$("$AWK" '/Maximum resident set size/ { print $NF }' "$work/time.out")
   echo "$set $tool $(echo "$start $end" | "$AWK" '{ printf "%.4f", $2 - $1 }') $rss" >>"$results"
 }
 
@@ -417,7 +412,7 @@ for perftest in "${perftests[@]}"; do
   echo
   echo "$perftest:"
   echo
-  KW_BENCH_DIR="$boards" "$source_dir/$build/bin/$perftest"
+  KW_BENCH_DIR="$boards" "$build/bin/$perftest"
 done
 
 # Reading a log: in 64 KiB reads, as the line reader reads, against 1 MiB

@@ -1,13 +1,22 @@
 // The --help and --version answers, written straight to standard output
 // (standard error for a failure) without going through the console, which
-// is never started for them.
+// is never started for them. The texts are ASCII but for the screen
+// version's beta, which is written as the output can show it; a Windows
+// console is given the text as UTF-16, right whatever its code page.
 #include "platform/unix_usage.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <string>
 
+#include "platform/cp865_unicode.h"
 #include "platform/package_version.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
@@ -35,7 +44,75 @@ bool SameWordIgnoringCase(std::string_view word, std::string_view lowerCaseWord)
   return true;
 }
 
+void AppendUtf8(char32_t c, std::string* text) {
+  if (c < 0x80) {
+    *text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *text += static_cast<char>(0xC0 | (c >> 6));
+    *text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *text += static_cast<char>(0xE0 | (c >> 12));
+    *text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character's byte in ISO 8859-1 or -15, and in ASCII for any other
+// set; "?" where the set lacks it.
+char LatinByte(char16_t c, std::string_view codeset) {
+  if (c < 0x80) return static_cast<char>(c);
+  bool latin9 = codeset == "ISO-8859-15";
+  if (codeset != "ISO-8859-1" && !latin9) return '?';
+  // The eight places where ISO 8859-15 has other signs than ISO 8859-1.
+  constexpr std::u16string_view kLatin9Others = u"\u00A4\u00A6\u00A8\u00B4\u00B8\u00BC\u00BD\u00BE";
+  if (c < 0xA0 || c > 0xFF || (latin9 && kLatin9Others.find(c) != std::u16string_view::npos)) return '?';
+  return static_cast<char>(c);
+}
+
+#ifdef _WIN32
+// A console gets UTF-16; a file or a pipe UTF-8, as on Linux (the C
+// runtime's text mode makes each LF a CR LF).
+[[nodiscard]] bool WriteText(std::string_view cp865Text) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(out, &mode)) return WriteAll(STDOUT_FILENO, TextForOutput(cp865Text, false, ""));
+  std::u16string wide = Cp865ToUtf16(cp865Text);
+  const wchar_t* left = reinterpret_cast<const wchar_t*>(wide.data());
+  DWORD count = static_cast<DWORD>(wide.size());
+  while (count > 0) {
+    DWORD written = 0;
+    if (!WriteConsoleW(out, left, count, &written, nullptr) || written == 0) return false;
+    left += written;
+    count -= written;
+  }
+  return true;
+}
+#else
+[[nodiscard]] bool WriteText(std::string_view cp865Text) {
+  bool terminal = isatty(STDOUT_FILENO) != 0;
+  // Nothing has set a locale yet: the environment's is asked for its
+  // character set, and the program goes on in "C" as before.
+  std::string codeset;
+  if (terminal && setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, "C");
+  return WriteAll(STDOUT_FILENO, TextForOutput(cp865Text, terminal, codeset));
+}
+#endif
+
 }  // namespace
+
+std::string TextForOutput(std::string_view cp865Text, bool terminal, std::string_view codeset) {
+  std::string text;
+  for (char letter : cp865Text) {
+    char16_t c = Cp865ToUnicode(static_cast<unsigned char>(letter));
+    if (!terminal || codeset == "UTF-8") {
+      AppendUtf8(c, &text);
+    } else {
+      text += LatinByte(c, codeset);
+    }
+  }
+  return text;
+}
 
 UsageRequest FindUsageRequest(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -48,8 +125,10 @@ UsageRequest FindUsageRequest(int argc, const char* const* argv) {
   return UsageRequest::kNone;
 }
 
-std::string VersionText(std::string_view programName) {
-  std::string text(programName);
+std::string VersionText(const UsageTexts& texts) {
+  std::string text(texts.programName);
+  text += ' ';
+  text += texts.screenVersion;
   text += " (";
   text += kPackageTitle;
   text += ") ";
@@ -67,9 +146,8 @@ std::string VersionText(std::string_view programName) {
 void AnswerUsageRequest(int argc, char** argv, const UsageTexts& texts) {
   UsageRequest request = FindUsageRequest(argc, argv);
   if (request == UsageRequest::kNone) return;
-  std::string text =
-      request == UsageRequest::kHelp ? std::string(texts.help) : VersionText(texts.programName);
-  if (WriteAll(STDOUT_FILENO, text)) ExitProgram(0);
+  std::string text = request == UsageRequest::kHelp ? std::string(texts.help) : VersionText(texts);
+  if (WriteText(text)) ExitProgram(0);
   // Said on standard error, so that a cut text is not taken for the whole;
   // when that fails too, the exit code is all that is left to tell it.
   std::string complaint(texts.programName);

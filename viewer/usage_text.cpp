@@ -22,8 +22,15 @@ constexpr char kHelp[] =
     "Writes:  nothing; it creates and deletes no file\n"
     "Exit:    0 after Esc (also after --help), 1 when a report is missing or\n"
     "         the terminal is not one of at least 80x25, 255 after Ctrl-C\n"
+#ifdef _WIN32
+    "Manual:  README.TXT, beside the programs; KW_TALLY makes the reports\n";
+#else
     "Manual:  man kw_view; KW_TALLY makes the reports (man kw_tally)\n";
+#endif
 
 }  // namespace
 
-UsageTexts ViewUsageTexts() { return {.programName = "KW_VIEW", .help = kHelp}; }
+// The version as the menu shows it: "Version 0", a beta, "04".
+UsageTexts ViewUsageTexts() {
+  return {.programName = "KW_VIEW", .screenVersion = "0\xE1" "04", .help = kHelp};
+}

@@ -1,7 +1,8 @@
 // --help, -h and --version on the built programs, as a Unix user types them:
 // the text on standard output only, exit code 0, not a file of the board
-// touched, and no byte for the terminal. Every other argument keeps its DOS
-// meaning: /? is still the syntax screen, -V still a log name.
+// touched, and no byte for the terminal; the version each program's own
+// screen shows, as the output can show it. Every other argument keeps its
+// DOS meaning: /? is still the syntax screen, -V still a log name.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,10 +86,12 @@ void WriteBoard(const TempDir& dir) {
 }
 
 // What any text for a pipe or a terminal must be: printable ASCII lines of
-// at most 79 columns, each ended by LF, nothing a terminal would act on.
-void ExpectPlainText(const std::string& text) {
+// at most 79 columns, each ended by LF, nothing a terminal would act on;
+// only the screen versions' beta, a UTF-8 "ß", is not ASCII.
+void ExpectPlainText(std::string text) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
+  for (size_t at; (at = text.find("\xC3\x9F")) != std::string::npos;) text.replace(at, 2, "b");
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -103,11 +106,12 @@ void ExpectPlainText(const std::string& text) {
 struct Program {
   const char* name;
   const char* path;
-  const char* manual;  // the page the usage text sends the reader to
+  const char* manual;         // the page the usage text sends the reader to
+  const char* screenVersion;  // as the program's own screen shows it, in UTF-8
 };
 
-const Program kPrograms[] = {{"KW_TALLY", KW_TALLY_PATH, "man kw_tally"},
-                             {"KW_VIEW", KW_VIEW_PATH, "man kw_view"}};
+const Program kPrograms[] = {{"KW_TALLY", KW_TALLY_PATH, "man kw_tally", "0ß03"},
+                             {"KW_VIEW", KW_VIEW_PATH, "man kw_view", "0ß04"}};
 
 TEST(UsageRequest, OnlyTheExactWordsInAnyCaseAreRequests) {
   struct Case {
@@ -173,13 +177,68 @@ TEST(UsageE2e, HelpAndVersionWriteOnlyToStandardOutputAndTouchNoFile) {
           // One screen of 80x24 with the shell's next prompt.
           EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 23) << run.out;
         } else {
-          EXPECT_EQ(run.out, std::string(program.name) + " (Kelpwood board tools) " + kPackageVersion +
-                                 "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n" +
+          EXPECT_EQ(run.out, std::string(program.name) + " " + program.screenVersion + " (Kelpwood board tools) " +
+                                 kPackageVersion + "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n" +
                                  kLicenceWhereLine + "\n");
           EXPECT_NE(run.out.find("Licence: MIT"), std::string::npos);
         }
       }
     }
+  }
+}
+
+TEST(UsageText, TheScreenVersionIsWrittenAsTheOutputCanShowIt) {
+  struct Case {
+    bool terminal;
+    const char* codeset;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {false, "ANSI_X3.4-1968", "0\xC3\x9F" "03"},  // a file or a pipe: UTF-8 whatever the locale
+      {true, "UTF-8", "0\xC3\x9F" "03"},
+      {true, "ISO-8859-1", "0\xDF" "03"},
+      {true, "ISO-8859-15", "0\xDF" "03"},
+      {true, "ANSI_X3.4-1968", "0?03"},
+      {true, "KOI8-R", "0?03"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextForOutput("0\xE1" "03", c.terminal, c.codeset), c.bytes) << c.codeset << " " << c.terminal;
+  }
+  // The signs where ISO 8859-15 differs from ISO 8859-1: code page 865's
+  // 0xAC, 1/4, is 0xBC in one and the OE ligature in the other.
+  EXPECT_EQ(TextForOutput("\xAC", true, "ISO-8859-1"), "\xBC");
+  EXPECT_EQ(TextForOutput("\xAC", true, "ISO-8859-15"), "?");
+  EXPECT_EQ(TextForOutput("line\n", true, "ANSI_X3.4-1968"), "line\n");
+}
+
+// The screen versions in --version are those the screens show: KW_TALLY's
+// banner through a pipe, KW_VIEW's menu in a terminal, where the beta shows
+// as "ß" under a UTF-8 locale and as "?" under the C locale.
+TEST(UsageE2e, VersionShowsTheVersionOnTheProgramsOwnScreen) {
+  TempDir board;
+  CopySampleBoard(board);
+  RunResult tally = RunProgram(KW_TALLY_PATH, {}, board.path());
+  ASSERT_EQ(tally.exitCode, 0) << tally.output;
+  EXPECT_NE(tally.output.find("Kelpwood FileCensus  ver. 0ß03"), std::string::npos) << tally.output;
+  EXPECT_EQ(RunSplit(KW_TALLY_PATH, {"--version"}, board.path()).out.rfind("KW_TALLY 0ß03 (", 0), 0u);
+
+  KW_REQUIRE_TOOL(TmuxSession::Available(), "tmux");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("'" KW_VIEW_PATH "'", board.path())) << tmux.error();
+  ASSERT_TRUE(tmux.WaitForText("KW_VIEW Version 0ß04")) << tmux.lastScreen().Dump();
+  ASSERT_TRUE(tmux.SendKeys({"Escape"}));
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    TmuxSession versions;
+    ASSERT_TRUE(versions.Start(std::string("LC_ALL=") + locale + " '" KW_TALLY_PATH "' --version; LC_ALL=" + locale +
+                                   " '" KW_VIEW_PATH "' --version",
+                               board.path()))
+        << versions.error();
+    ASSERT_EQ(versions.WaitForExit(), 0) << locale;
+    ScreenImage screen = versions.Screen();
+    std::string beta = std::string(locale) == "C" ? "?" : "ß";
+    EXPECT_EQ(screen.Row(1).rfind("KW_TALLY 0" + beta + "03 (Kelpwood board tools) ", 0), 0u) << screen.Dump();
+    EXPECT_EQ(screen.Row(5).rfind("KW_VIEW 0" + beta + "04 (Kelpwood board tools) ", 0), 0u) << screen.Dump();
   }
 }
 

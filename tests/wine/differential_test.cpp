@@ -130,8 +130,8 @@ Logs EveryLineEnd() {
 Logs Ordinary(Bytes& bytes) {
   const std::vector<std::string> users = {"BJ\x9DRN \x8F" "SEN", "\x92RLIG \x9D" "STBY", "OLE BAKKE", "KARI NORDMANN",
                                           "S\x9DLVI D\x92HLIE", "SYSOP", "TROND LIE", "ERIK DAHL"};
-  const std::vector<std::string> files = {"DOOM2SW.ZIP", "PKZ204G.EXE", "GRAFIKK.ZIP", "FJORD.GIF", "KRYSORD.ZIP",
-                                          "TELIX322.ZIP", "EDIT.ZIP"};
+  const std::vector<std::string> files = {"TROLLJKT.ZIP", "PAKK204.EXE", "GRAFIKK.ZIP", "FJORD.GIF", "KRYSORD.ZIP",
+                                          "SAMBAND3.ZIP", "EDIT.ZIP"};
   Logs logs;
   int lines = 20 + bytes.Below(300);
   for (int i = 0; i < lines; ++i) {

@@ -1,6 +1,6 @@
 // KW_TALLY.EXE under wine on a console (tmux at 80x25) beside KW_TALLY on a
 // terminal: the screen of a run cell by cell and colour by colour, the help
-// screen, and the board lock: a second run shows its first progress line
+// screen, --version, and the board lock: a second run shows its first progress line
 // and waits, says so after a while, ends on Ctrl-C with "^C" and 255, and
 // goes on once the run holding the lock has died; runs queued behind each
 // other all end well; and an old report held open by a bulletin display
@@ -53,6 +53,17 @@ TEST_F(WineTally, ARunAndTheHelpScreenLookAsOnLinux) {
   ExpectTheSameRun("", "DONE !", 0);
   ExpectTheSameRun(" /?", "KW_TALLY", 0);
   ExpectTheSameRun(" MISSING.LOG", "not found", 1);
+}
+
+// On a console --version is written as UTF-16, so the screen version's beta
+// shows as "ß" whatever the console's code page.
+TEST_F(WineTally, VersionOnAConsoleShowsTheScreenVersion) {
+  TmuxSession windows;
+  ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE") + " --version", windowsBoard_.path())) << windows.error();
+  EXPECT_EQ(windows.WaitForExit(20000), 0) << windows.lastScreen().Dump();
+  ScreenImage screen = windows.Screen();
+  EXPECT_EQ(screen.Row(1).rfind("KW_TALLY 0ß03 (Kelpwood board tools) ", 0), 0u) << screen.Dump();
+  EXPECT_TRUE(screen.Contains("LICENSE.TXT")) << screen.Dump();
 }
 
 // The helper that holds the lock of a board for a while and then dies.
