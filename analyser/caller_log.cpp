@@ -167,8 +167,12 @@ void CallerLogReading::AddUser(const ShortString<kUserNameMax>& user) {
 // sysop's, may count for a listed user, or the run leaves users out.
 class LineCounts {
  public:
-  LineCounts(ListedCalls* listed, const LogReading& reading, AnalysisRecord* state)
-      : listed_(listed), excluded_(reading.excluded), takeEveryName_(!reading.excluded.empty()), state_(state) {}
+  LineCounts(ListedCalls* listed, const LogReading& reading, EveryCaller* everyCaller, AnalysisRecord* state)
+      : listed_(listed),
+        excluded_(reading.excluded),
+        everyCaller_(everyCaller),
+        takeEveryName_(!reading.excluded.empty() || everyCaller != nullptr),
+        state_(state) {}
 
   void Count(std::string_view line) {
     if (ColumnChar(line, kNewUserColumn) == '*') CountOne(&state_->newUsers);
@@ -187,13 +191,17 @@ class LineCounts {
     }
     CallerName name;
     IgnoreResult(TakeName(line, &name));  // the line is long enough
-    if (name.view() != kSysop && !(takeEveryName_ && excluded_.Holds(name.view()))) CountOne(&state_->calls);
+    if (name.view() != kSysop && !excluded_.Holds(name.view())) {
+      CountOne(&state_->calls);
+      if (everyCaller_ != nullptr) everyCaller_->Count(name.view());
+    }
     if (listed) listed_->Count(name);
   }
 
  private:
   ListedCalls* listed_;
   const ExcludedUsers& excluded_;
+  EveryCaller* everyCaller_;
   bool takeEveryName_;
   AnalysisRecord* state_;
   bool firstLine_ = true;
@@ -209,7 +217,8 @@ void CallerLogReading::Read(AnalysisRecord* state) {
   LogReading& reading = reading_ != nullptr ? *reading_ : plain;
   LogLineDecoder decoder(reading.charset);
   bool asTheBoardWritesThem = reading.charset == LogCharset::kCp865 && !reading.period.given();
-  LineCounts counts(&listed, reading, state);
+  if (everyCaller_) everyCaller_.emplace();  // counted afresh, as the reading is
+  LineCounts counts(&listed, reading, everyCaller_ ? &*everyCaller_ : nullptr, state);
   TextReader log;
   if (log.Open(logName_.view(), DosFile::Links::kOwnersOnly)) {
     decoder.SetUp(&log);

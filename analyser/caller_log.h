@@ -16,11 +16,15 @@
 #define KW_ANALYSER_CALLER_LOG_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "analyser/driver.h"
 #include "analyser/log_reading.h"
+#include "analyser/support_routines.h"
 #include "analyser/top_ten_report.h"
 #include "platform/short_string.h"
 
@@ -42,6 +46,29 @@ inline std::string_view WithoutTrailingBlanks(std::string_view name) {
   return name;
 }
 
+// A caller of the log and the calls counted for that name.
+struct CallerCount {
+  std::string name;  // upper-cased, cut to 25 characters, trailing blanks aside
+  int32_t calls = 0;
+};
+
+// Every caller's calls, in the order of each one's first call. The sysop's
+// calls, those of the users left out and lines of 19 characters or fewer
+// count for nobody.
+class EveryCaller {
+ public:
+  void Count(std::string_view name) {
+    auto [at, added] = index_.try_emplace(std::string(name), callers_.size());
+    if (added) callers_.push_back({at->first, 0});
+    CountOne(&callers_[at->second].calls);
+  }
+  const std::vector<CallerCount>& callers() const { return callers_; }
+
+ private:
+  std::unordered_map<std::string, size_t> index_;
+  std::vector<CallerCount> callers_;
+};
+
 // The run's one reading of the caller log (empty name: none), for the
 // users whose calls it counts, its lines as the run's reading of its logs
 // says (none when null: the board's own rules).
@@ -61,12 +88,16 @@ class CallerLogReading {
   bool CallsOf(const ShortString<kUserNameMax>& user, int32_t* calls) const;
   // Counts a user too, in a reading that is made again.
   void AddUser(const ShortString<kUserNameMax>& user);
+  // Counts every caller too (for the callers' report), from the next reading on.
+  void CountEveryCaller() { everyCaller_.emplace(); }
+  const EveryCaller* everyCaller() const { return everyCaller_ ? &*everyCaller_ : nullptr; }
 
  private:
   ShortString<255> logName_;
   std::vector<ShortString<kUserNameMax>> users_;
   std::vector<int32_t> calls_;  // of each user, in the same order
   LogReading* reading_;
+  std::optional<EveryCaller> everyCaller_;
   bool taken_ = false;
 };
 

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "analyser/caller_log.h"
+#include "analyser/lists_json.h"
+#include "analyser/top_callers_report.h"
+#include "analyser/web_page.h"
 #include "analyser/tally_options.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
@@ -75,6 +78,18 @@ void ReadExclusionFile(const std::string& name, ExcludedUsers* excluded) {
   if (!file.Close() || !read) WrongOption("--exclude-file: " + name + ": " + LastFailureReason());
 }
 
+// A file of the set named on the command line, written whole under its
+// temporary name and handed to the run open.
+PhaseStatus WriteListsFile(const std::string& name, const std::string& text, const char* failureMessage,
+                           DosFile* newFile) {
+  PhaseStatus status(failureMessage);
+  TextWriter writer;
+  status.Check(writer.CreateReplacement(name, NewNameOf(name)));
+  status.Check(writer.Write(text));
+  status.Check(writer.HandOver(newFile));
+  return status;
+}
+
 // Memory refused to a phase (a vector, the reader's buffer) is that phase's
 // failure, as memory refused to the tallies is.
 template <typename Phase>
@@ -90,7 +105,7 @@ PhaseStatus WithinMemory(const char* failureMessage, Phase&& phase) {
 
 }  // namespace
 
-void TakeOptions(LogReading* reading) {
+void TakeOptions(LogReading* reading, RunRequest* request) {
   std::vector<std::string> arguments = Arguments();
   LocalDate today = Today();
   TallyOptions options;
@@ -108,6 +123,17 @@ void TakeOptions(LogReading* reading) {
   reading->period = options.period;
   for (const std::string& name : options.excludedNames) reading->excluded.Add(name);
   if (!options.excludeFile.empty()) ReadExclusionFile(options.excludeFile, &reading->excluded);
+  request->callers = options.callers;
+  request->jsonFile = options.jsonFile;
+  request->htmlFile = options.htmlFile;
+  request->titled = options.titled;
+  if (options.titled) {
+    // The title as the sysop typed it: UTF-8 where it is valid UTF-8.
+    const std::string& title = options.callerLogTitle;
+    char decoded[ShortString<255>::kMax];
+    request->callerLogTitle = ShortString<255>::Cut(
+        IsUtf8Text(title) ? std::string_view(decoded, DecodeUtf8(title, decoded, sizeof decoded)) : title);
+  }
 }
 
 void ResetAnalysisState(AnalysisRecord* state) {
@@ -137,7 +163,8 @@ void FatalError(const ShortString<255>& text) {
 
 int RunTally() {
   LogReading reading;
-  TakeOptions(&reading);
+  RunRequest request;
+  TakeOptions(&reading, &request);
   ConsoleStart();
   // Output goes through the console layer only; there is no video memory
   // to switch away from on this platform.
@@ -151,7 +178,7 @@ int RunTally() {
   SetColour(kLightGrey);
   WriteLine();
   ResolveLogNames(&state);
-  PhaseStatus status = RunAnalysis(&state, &reading);
+  PhaseStatus status = RunAnalysis(&state, &reading, request);
   if (!status.ok()) FatalError(ShortString<255>::Cut(status.message()));
   WriteLine();
   WriteLine("DONE !, please use KW_VIEW.EXE to view results.");
@@ -208,35 +235,67 @@ void ResolveLogNames(AnalysisRecord* state) {
 // The period's line in every report names the first or last date found
 // where a side is open, so a run of a period reads both logs before its
 // first report.
-PhaseStatus RunAnalysis(AnalysisRecord* state, LogReading* reading) {
+PhaseStatus RunAnalysis(AnalysisRecord* state, LogReading* reading, const RunRequest& request) {
   TransferTallies tallies;
   PhaseStatus status = WithinMemory("Could not create temporary files !", [&] {
     return TallyUserTransfers(state->transferLogName, TakeBoard, reading, state, &tallies);
   });
   if (!status.ok()) return status;
 
+  RunLists lists;
+  ReportExtras extras{.period = &reading->period,
+                      .titled = request.titled,
+                      .callerLogTitle = request.callerLogTitle,
+                      .lists = request.jsonFile.empty() && request.htmlFile.empty() ? nullptr : &lists};
   NewReports reports;
   CallerLogReading callerLog(state->callerLogName, {}, reading);
   status = WithinMemory("Could not create upload statistics !", [&] {
     if (!state->callerLogName.empty()) {
       callerLog = CallerLogReading(state->callerLogName, TopTenUsers(tallies.users), reading);
+      if (request.callers) callerLog.CountEveryCaller();
       if (reading->period.given()) callerLog.Read(state);
     }
-    return CreateTopTenReport(kUploadMode, tallies.users, std::move(tallies.uploadScratch), &callerLog,
-                              reading->period, state, &reports.upload);
+    return CreateTopTenReport(kUploadMode, tallies.users, std::move(tallies.uploadScratch), &callerLog, extras,
+                              state, &reports.upload);
   });
   if (!status.ok()) return status;
   status = WithinMemory("Could not create download statistics !", [&] {
-    return CreateTopTenReport(kDownloadMode, tallies.users, std::move(tallies.downloadScratch), &callerLog,
-                              reading->period, state, &reports.download);
+    return CreateTopTenReport(kDownloadMode, tallies.users, std::move(tallies.downloadScratch), &callerLog, extras,
+                              state, &reports.download);
   });
   if (!status.ok()) return status;
+  if (request.callers) {
+    reports.withCallers = true;
+    status = WithinMemory("Could not create caller statistics !", [&] {
+      return CreateCallersReport(&callerLog, tallies.users, extras, state, &reports.callers);
+    });
+    if (!status.ok()) return status;
+  }
   tallies.users.Clear();
 
   status = WithinMemory("Could not create file statistics !",
-                        [&] { return CreateFileStatistics(tallies.files, reading->period, &reports.files); });
+                        [&] { return CreateFileStatistics(tallies.files, extras, &reports.files); });
   if (!status.ok()) return status;
   tallies.files.Clear();
+
+  // The lists for scripts and for the web, written from the reports' own
+  // entries and published with them.
+  LocalTime now = Now();
+  if (!request.jsonFile.empty()) {
+    reports.jsonName = request.jsonFile;
+    status = WithinMemory("Could not create the JSON lists !", [&] {
+      return WriteListsFile(request.jsonFile, ListsJson(lists, *state, extras, request.callers, now),
+                            "Could not create the JSON lists !", &reports.json);
+    });
+    if (!status.ok()) return status;
+  }
+  if (!request.htmlFile.empty()) {
+    reports.htmlName = request.htmlFile;
+    status = WithinMemory("Could not create the web page !", [&] {
+      return WriteListsFile(request.htmlFile, WebPage(lists, now), "Could not create the web page !", &reports.html);
+    });
+    if (!status.ok()) return status;
+  }
 
   // The reports are published only once the last of them is made; a failure
   // to put them in place leaves the previous ones.

@@ -12,6 +12,7 @@
 #define KW_ANALYSER_DRIVER_H_
 
 #include <cstdint>
+#include <string>
 
 #include "analyser/log_reading.h"
 #include "platform/phase_status.h"
@@ -25,6 +26,16 @@ struct AnalysisRecord {
   int32_t newUsers = 0;
   int32_t downloads = 0;
   int32_t uploads = 0;
+};
+
+// What the options ask of a run beside how it reads its logs: the callers'
+// report, the lists as JSON and as a web page, the caller log's title.
+struct RunRequest {
+  bool callers = false;
+  std::string jsonFile;  // empty: none
+  std::string htmlFile;
+  bool titled = false;
+  ShortString<255> callerLogTitle;  // in code page 865
 };
 
 // Empties callerLogName and firstCallStamp and zeroes the four counters;
@@ -44,13 +55,13 @@ int RunTally();
 // wrong option, or a board or an exclusion file that cannot be had, ends the
 // program with one line on standard error and exit code 1, before anything
 // is written, deleted or locked.
-void TakeOptions(LogReading* reading);
+void TakeOptions(LogReading* reading, RunRequest* request);
 // Fills the two log names from the arguments and the defaults; a missing log
 // ends the run through FatalError.
 void ResolveLogNames(AnalysisRecord* state);
 // The run's steps and phases, in their fixed order, on the board in the
 // current directory: the status of the first that failed, or success once
 // the new reports are in place.
-PhaseStatus RunAnalysis(AnalysisRecord* state, LogReading* reading);
+PhaseStatus RunAnalysis(AnalysisRecord* state, LogReading* reading, const RunRequest& request = {});
 
 #endif  // KW_ANALYSER_DRIVER_H_

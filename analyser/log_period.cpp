@@ -85,6 +85,16 @@ std::string DateText(DayNumber number) {
   return text;
 }
 
+std::string IsoDate(DayNumber number) {
+  int year = 0, month = 0, day = 0;
+  CivilOf(number, &year, &month, &day);
+  std::string text = std::to_string(year) + "-";
+  AppendTwoDigits(month, &text);
+  text += '-';
+  AppendTwoDigits(day, &text);
+  return text;
+}
+
 bool LogPeriod::HoldsLineOf(std::string_view line, int dateColumn) {
   DayNumber day;
   size_t at = static_cast<size_t>(dateColumn - 1);
@@ -95,8 +105,9 @@ bool LogPeriod::HoldsLineOf(std::string_view line, int dateColumn) {
   return true;
 }
 
+DayNumber LogPeriod::From() const { return since_ != kOpen ? since_ : first_ != kOpen ? first_ : until_; }
+DayNumber LogPeriod::To() const { return until_ != kOpen ? until_ : last_ != kOpen ? last_ : since_; }
+
 ShortString<255> LogPeriod::PeriodLine() const {
-  DayNumber from = since_ != kOpen ? since_ : first_ != kOpen ? first_ : until_;
-  DayNumber to = until_ != kOpen ? until_ : last_ != kOpen ? last_ : since_;
-  return ShortString<255>::Cut("Period: " + DateText(from) + " - " + DateText(to));
+  return ShortString<255>::Cut("Period: " + DateText(From()) + " - " + DateText(To()));
 }

@@ -24,6 +24,8 @@ using DayNumber = int32_t;
 DayNumber DayOf(int year, int month, int day);
 // The date "dd/mm/yy" as the reports' activity line writes dates.
 std::string DateText(DayNumber day);
+// The date "YYYY-MM-DD" of ISO 8601.
+std::string IsoDate(DayNumber day);
 
 class LogPeriod {
  public:
@@ -39,6 +41,9 @@ class LogPeriod {
   // "Period: dd/mm/yy - dd/mm/yy": an open side is the first or last date
   // found in the period, or, when none was, the other side.
   ShortString<255> PeriodLine() const;
+  // The days the line names.
+  DayNumber From() const;
+  DayNumber To() const;
 
  private:
   bool given_ = false;

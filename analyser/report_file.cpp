@@ -1,7 +1,7 @@
 // The reports of a run, written aside and published together.
 #include "analyser/report_file.h"
 
-#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/board_files.h"
@@ -10,24 +10,49 @@
 #include "platform/publish_journal.h"
 #include "platform/replace_set.h"
 
+// The board's fixed names have their temporary names of their own.
+std::string NewNameOf(const std::string& place) { return place + ".NEW"; }
+
 void ReportFile::Create(const char* reportName, const char* newName, PhaseStatus* status) {
   status->Check(writer_.CreateReplacement(reportName, newName));
 }
 
-void ReportFile::WriteLine(std::string_view text, PhaseStatus* status) { status->Check(writer_.WriteLine(text)); }
+void ReportFile::WriteLine(std::string_view text, PhaseStatus* status) {
+  status->Check(writer_.WriteLine(text));
+  if (copy_ != nullptr) copy_->lines.emplace_back(text);
+}
 
 void ReportFile::HandOver(DosFile* held, PhaseStatus* status) { status->Check(writer_.HandOver(held)); }
 
 namespace {
 
-constexpr const char* kNewNames[] = {kUploadReportNewName, kDownloadReportNewName, kFilesReportNewName};
-constexpr const char* kReportNames[] = {kUploadReportName, kDownloadReportName, kFilesReportName};
-
-std::array<Replacement, 3> ReportSet(NewReports* reports) {
-  DosFile* files[] = {&reports->upload, &reports->download, &reports->files};
-  std::array<Replacement, 3> set;
-  for (size_t i = 0; i < set.size(); ++i) set[i] = {files[i], kNewNames[i], kReportNames[i]};
+// The set of a run: the three reports, the callers' report when the run
+// has one, and the JSON document and the web page it was asked for.
+std::vector<Replacement> ReportSet(NewReports* reports) {
+  std::vector<Replacement> set = {{&reports->upload, kUploadReportNewName, kUploadReportName},
+                                  {&reports->download, kDownloadReportNewName, kDownloadReportName}};
+  if (reports->withCallers) set.push_back({&reports->callers, kCallersReportNewName, kCallersReportName});
+  set.push_back({&reports->files, kFilesReportNewName, kFilesReportName});
+  if (!reports->jsonName.empty()) set.push_back({&reports->json, NewNameOf(reports->jsonName), reports->jsonName});
+  if (!reports->htmlName.empty()) set.push_back({&reports->html, NewNameOf(reports->htmlName), reports->htmlName});
   return set;
+}
+
+// The places that go as the set is published: an earlier run's callers'
+// report, which must not pass for this run's analysis.
+std::vector<std::string> GonePlaces(const NewReports& reports) {
+  if (reports.withCallers || !NameExists(kCallersReportName)) return {};
+  return {kCallersReportName};
+}
+
+// Removes what the set leaves out; false when one stays, which keeps the
+// journal, so that the viewer does not take the set for one analysis.
+bool RemoveGone(const std::vector<JournalEntry>& journal) {
+  bool gone = true;
+  for (const JournalEntry& entry : journal) {
+    if (entry.newName.empty() && NameExists(entry.dosName)) gone = EraseFile(entry.dosName) && gone;
+  }
+  return gone;
 }
 
 }  // namespace
@@ -38,6 +63,7 @@ bool FinishCutPublish() {
   std::vector<DosFile> waiting(journal.size());
   std::vector<Replacement> set;
   for (size_t i = 0; i < journal.size(); ++i) {
+    if (journal[i].newName.empty()) continue;
     // Only the very file the journal names goes into place; a name that
     // now holds another is no part of the set.
     FileId id;
@@ -47,17 +73,20 @@ bool FinishCutPublish() {
     set.push_back({same ? &waiting[i] : nullptr, journal[i].newName, journal[i].dosName});
   }
   UncutStep uncut;
-  if (!ReplaceSet(set)) return false;
+  if (!ReplaceSet(set) || !RemoveGone(journal)) return false;
   RemovePublishJournal();
   return true;
 }
 
 void RemoveLeftoverReports() {
-  for (const char* newName : kNewNames) RemoveEntryQuietly(newName);
+  for (const char* newName :
+       {kUploadReportNewName, kDownloadReportNewName, kCallersReportNewName, kFilesReportNewName}) {
+    RemoveEntryQuietly(newName);
+  }
 }
 
 bool PublishReports(NewReports* reports) {
-  std::array<Replacement, 3> set = ReportSet(reports);
+  std::vector<Replacement> set = ReportSet(reports);
   PhaseStatus status;
   std::vector<JournalEntry> journal;
   for (Replacement& report : set) {
@@ -66,10 +95,12 @@ bool PublishReports(NewReports* reports) {
     status.Check(report.file->Identity(&id));
     journal.push_back({id, report.newName, report.dosName});
   }
+  for (const std::string& place : GonePlaces(*reports)) journal.push_back({FileId{}, "", place});
   if (!status.ok()) return false;
   UncutStep uncut;
   if (!WritePublishJournal(journal)) return false;
   if (ReplaceSet(set)) {
+    if (!RemoveGone(journal)) return false;
     RemovePublishJournal();
     return true;
   }

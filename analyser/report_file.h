@@ -11,6 +11,9 @@
 
 #include <string_view>
 
+#include <string>
+
+#include "analyser/run_lists.h"
 #include "platform/dos_file.h"
 #include "platform/phase_status.h"
 #include "platform/text_file.h"
@@ -21,6 +24,11 @@ class ReportFile {
   // directory or a read-only file under the report's own name fails, as it
   // would fail to be emptied.
   void Create(const char* reportName, const char* newName, PhaseStatus* status);
+  // Keeps every line written from here on in the copy too (null: none).
+  void CopyInto(ReportCopy* copy) {
+    copy_ = copy;
+    if (copy_ != nullptr) copy_->made = true;
+  }
   void WriteLine(std::string_view text, PhaseStatus* status);
   void WriteEmptyLine(PhaseStatus* status) { WriteLine({}, status); }
   // Writes what is buffered and hands the new report, open, to the run,
@@ -29,15 +37,27 @@ class ReportFile {
 
  private:
   TextWriter writer_;
+  ReportCopy* copy_ = nullptr;
 };
 
 // The new reports of a run, held open from the phase that writes each until
-// they are published.
+// they are published; a run without the callers' report removes an earlier
+// one as it publishes, so that it never passes for the new analysis.
 struct NewReports {
   DosFile upload;    // KW_UP10.NEW
   DosFile download;  // KW_DN10.NEW
   DosFile files;     // KW_DNFIL.NEW
+  bool withCallers = false;
+  DosFile callers;   // KW_CALL10.NEW
+  std::string jsonName;  // --json: the place, beside which its new version waits
+  DosFile json;
+  std::string htmlName;  // --html
+  DosFile html;
 };
+
+// The temporary name a file of the set named on the command line is
+// written under, beside its place.
+std::string NewNameOf(const std::string& place);
 
 // Finishes the publish that the journal of an earlier run lists: the new
 // reports still waiting under their temporary names go into their places.

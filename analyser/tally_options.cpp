@@ -2,6 +2,7 @@
 // the next argument, -C its directory joined to it or as the next one.
 #include "analyser/tally_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -70,6 +71,19 @@ bool MakePeriod(const Given& given, DayNumber today, LogPeriod* period, std::str
   return true;
 }
 
+// A file the run writes is named by its path as given; a name with a
+// control character in it (a tab, a line end) is none the board's files
+// may hold.
+bool FileName(const std::string& value, const char* option, std::string* name, std::string* error) {
+  bool control = std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (value.empty() || control || value.back() == '/') {
+    *error = std::string(option) + ": " + (value.empty() ? "a file name is needed" : "not a name of a file");
+    return false;
+  }
+  *name = value;
+  return true;
+}
+
 }  // namespace
 
 bool ParseTallyOptions(const std::vector<std::string>& arguments, DayNumber today, TallyOptions* options,
@@ -107,6 +121,21 @@ bool ParseTallyOptions(const std::vector<std::string>& arguments, DayNumber toda
     } else if (is("--exclude-file")) {
       if (!TakeValue(arguments, &at, "--exclude-file", &value, error)) return false;
       options->excludeFile = value;
+    } else if (argument == "--callers") {
+      options->callers = true;
+    } else if (is("--json") || is("--html")) {
+      bool json = is("--json");
+      const char* name = json ? "--json" : "--html";
+      if (!TakeValue(arguments, &at, name, &value, error)) return false;
+      if (!FileName(value, name, json ? &options->jsonFile : &options->htmlFile, error)) return false;
+    } else if (is("--caller-log-title")) {
+      if (!TakeValue(arguments, &at, "--caller-log-title", &value, error)) return false;
+      if (std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 32; })) {
+        *error = "--caller-log-title: a title holds no control characters";
+        return false;
+      }
+      options->titled = true;
+      options->callerLogTitle = value;
     } else if (is("--log-charset")) {
       if (!TakeValue(arguments, &at, "--log-charset", &value, error)) return false;
       if (!ParseLogCharset(value, &options->charset)) {

@@ -1,7 +1,8 @@
 // KW_TALLY's options beside its DOS arguments, for what sysops ask of a
 // top-list tool today: the lists of a period, users left out, UTF-8 logs,
-// and a board named on the command line. Every option is opt-in: a run
-// without them is the board's DOS run byte for byte.
+// a board named on the command line, the lists for scripts and a web page,
+// the top callers and a title for the caller log. Every option is opt-in: a
+// run without them is the board's DOS run byte for byte.
 //
 //   --since=YYMMDD --until=YYMMDD   the days from, to (both included)
 //   --month=YYMM                    that calendar month
@@ -10,6 +11,9 @@
 //   --exclude-file=FILE             one name a line
 //   --log-charset=cp865|utf-8|auto  the logs' characters
 //   -C DIR                          run in the board directory DIR
+//   --callers                       a fourth report, KW_CALL10.TXT
+//   --json=FILE --html=FILE         the lists as JSON and as a web page
+//   --caller-log-title=TEXT         the activity line's name for the caller log
 //
 // An argument "--" ends the options; arguments that are no option are the
 // DOS arguments (the logs, '/?'), in their order.
@@ -29,6 +33,11 @@ struct TallyOptions {
   std::string excludeFile;                 // empty: none
   LogCharset charset = LogCharset::kCp865;
   std::string directory;                   // -C; empty: the current one
+  bool callers = false;
+  std::string jsonFile;                    // empty: none
+  std::string htmlFile;
+  bool titled = false;
+  std::string callerLogTitle;              // as given
 };
 
 // Takes the options out of the arguments (argv[1] on), leaving the DOS

@@ -12,12 +12,13 @@ namespace {
 
 class TopFilesReport {
  public:
-  TopFilesReport(const FileTallyTable& files, DosFile scratch, const LogPeriod& period)
-      : status_("Could not create file statistics !"), scratch_(&files, std::move(scratch)), period_(period) {}
+  TopFilesReport(const FileTallyTable& files, DosFile scratch, const ReportExtras& extras)
+      : status_("Could not create file statistics !"), scratch_(&files, std::move(scratch)), extras_(extras) {}
 
   PhaseStatus Run(DosFile* newReport) {
     status_.Check(scratch_.is_open());
     report_.Create(kFilesReportName, kFilesReportNewName, &status_);
+    if (extras_.lists != nullptr) report_.CopyInto(&extras_.lists->filesReport);
     int32_t count = scratch_.is_open() ? scratch_.size() : 0;
     differentFiles_ = count;
     if (count > 0) {
@@ -31,7 +32,11 @@ class TopFilesReport {
     }
     report_.WriteEmptyLine(&status_);
     report_.WriteLine(TopFilesTotalsLine(totalDownloads_, differentFiles_).view(), &status_);
-    if (period_.given()) report_.WriteLine(period_.PeriodLine().view(), &status_);
+    if (extras_.HasPeriod()) report_.WriteLine(extras_.period->PeriodLine().view(), &status_);
+    if (extras_.lists != nullptr) {
+      extras_.lists->downloadSessions = totalDownloads_;
+      extras_.lists->differentFiles = differentFiles_;
+    }
     report_.HandOver(newReport, &status_);
     if (!status_.ok()) {
       // The scratch file stays, sorted as far as the sort went.
@@ -56,6 +61,7 @@ class TopFilesReport {
       if (downloads > 0) {
         FileTally tally = DecodeFileTally(scratch_.RecordAt(place));
         report_.WriteLine(TopFilesEntryLine(entry, tally.fileName, downloads).view(), &status_);
+        if (extras_.lists != nullptr) extras_.lists->files.push_back({tally.fileName, downloads});
       }
       if (entry == kTopFilesEntries || !status_.ok() || downloads == 0) break;
     }
@@ -63,7 +69,7 @@ class TopFilesReport {
 
   PhaseStatus status_;
   SortedTally<FileKey> scratch_;
-  const LogPeriod& period_;
+  const ReportExtras& extras_;
   ReportFile report_;
   int32_t differentFiles_ = 0;
   int32_t totalDownloads_ = 0;
@@ -92,16 +98,16 @@ PhaseStatus WriteFileScratch(const FileTallyTable& files, DosFile* scratch) {
   return status;
 }
 
-PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, const LogPeriod& period,
+PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, const ReportExtras& extras,
                                 DosFile* newReport) {
-  TopFilesReport report(files, std::move(scratch), period);
+  TopFilesReport report(files, std::move(scratch), extras);
   return report.Run(newReport);
 }
 
-PhaseStatus CreateFileStatistics(const FileTallyTable& files, const LogPeriod& period, DosFile* newReport) {
+PhaseStatus CreateFileStatistics(const FileTallyTable& files, const ReportExtras& extras, DosFile* newReport) {
   WriteLine("Creating file statistics ....");
   DosFile scratch;
   PhaseStatus status = WriteFileScratch(files, &scratch);
   if (!status.ok()) return status;
-  return WriteTopFilesReport(files, std::move(scratch), period, newReport);
+  return WriteTopFilesReport(files, std::move(scratch), extras, newReport);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "analyser/log_period.h"
+#include "analyser/run_lists.h"
 #include "analyser/tally_table.h"
 #include "platform/dos_file.h"
 #include "platform/phase_status.h"
@@ -18,7 +18,7 @@ constexpr int kTopFilesEntries = 15;
 // written into newReport and held open for the run to publish. The status
 // is the failing step's: "Could not create temporary file !" for the
 // scratch file, "Could not create file statistics !" for the report.
-PhaseStatus CreateFileStatistics(const FileTallyTable& files, const LogPeriod& period, DosFile* newReport);
+PhaseStatus CreateFileStatistics(const FileTallyTable& files, const ReportExtras& extras, DosFile* newReport);
 
 // Writes the file tally's records into KW_STAT.TMP, in the order of each
 // file's first download, and hands the file on open.
@@ -26,7 +26,7 @@ PhaseStatus WriteFileScratch(const FileTallyTable& files, DosFile* scratch);
 
 // Sorts KW_STAT.TMP (its records read from the tally), writes the report
 // (a run of a period says so in its last line) and deletes the scratch file.
-PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, const LogPeriod& period,
+PhaseStatus WriteTopFilesReport(const FileTallyTable& files, DosFile scratch, const ReportExtras& extras,
                                 DosFile* newReport);
 
 // Entry i (from 1): its number, the 12-column name filled with full stops to

@@ -147,10 +147,10 @@ void EraseTrace(const AnalysisRecord& state) {
 class TopTenReport {
  public:
   TopTenReport(const ReportMode& mode, const UserTallyTable& users, DosFile scratch, CallerLogReading* callerLog,
-               const LogPeriod& period, AnalysisRecord* state)
+               const ReportExtras& extras, AnalysisRecord* state)
       : mode_(mode),
         status_(mode.fatalMessage),
-        period_(period),
+        extras_(extras),
         state_(state),
         callerLog_(callerLog),
         scratch_(&users, std::move(scratch)),
@@ -160,6 +160,7 @@ class TopTenReport {
     WriteLine(mode_.progressLine);
     status_.Check(scratch_.is_open());
     report_.Create(mode_.reportName, mode_.reportNewName, &status_);
+    if (extras_.lists != nullptr) report_.CopyInto(Copy(extras_.lists));
     if (kDebugTrace) trace_.Create();
     report_.WriteLine(mode_.titleLine, &status_);
     int32_t count = scratch_.size();
@@ -177,7 +178,7 @@ class TopTenReport {
       WriteEntries();
       WriteTotals();
     }
-    if (period_.given()) report_.WriteLine(period_.PeriodLine().view(), &status_);
+    if (extras_.HasPeriod()) report_.WriteLine(extras_.period->PeriodLine().view(), &status_);
     trace_.WriteLine();
     report_.HandOver(newReport, &status_);
     trace_.Close();
@@ -211,22 +212,22 @@ class TopTenReport {
       ShortString<255> line = TopTenEntryLine(i, entry.userName, Counter(entry, mode_.keyOffset),
                                               Counter(entry, mode_.secondCountOffset), entry.calls);
       report_.WriteLine(line.view(), &status_);
+      if (extras_.lists != nullptr) Listed(extras_.lists)->push_back({entry.userName, entry.uploads, entry.downloads, entry.calls});
     }
   }
 
-  void WriteTotals() {
-    if (state_->callerLogName.empty() || state_->calls <= 0) return;
-    report_.WriteEmptyLine(&status_);
-    report_.WriteLine(ActivityLine(state_->callerLogName, state_->firstCallStamp).view(), &status_);
-    report_.WriteEmptyLine(&status_);
-    report_.WriteLine(DownloadTotalsLine(state_->downloads, state_->calls).view(), &status_);
-    report_.WriteLine(UploadTotalsLine(state_->uploads, state_->newUsers).view(), &status_);
-    report_.WriteEmptyLine(&status_);
+  ReportCopy* Copy(RunLists* lists) const {
+    return &mode_ == &kUploadTexts ? &lists->uploadReport : &lists->downloadReport;
   }
+  std::vector<ListedUser>* Listed(RunLists* lists) const {
+    return &mode_ == &kUploadTexts ? &lists->uploaders : &lists->downloaders;
+  }
+
+  void WriteTotals() { WriteTotalsBlock(*state_, extras_, &report_, &status_); }
 
   const ReportMode& mode_;
   PhaseStatus status_;
-  const LogPeriod& period_;
+  const ReportExtras& extras_;
   AnalysisRecord* state_;
   CallerLogReading* callerLog_;
   SortedTally<UserKey> scratch_;
@@ -238,9 +239,9 @@ class TopTenReport {
 }  // namespace
 
 PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, DosFile scratch,
-                               CallerLogReading* callerLog, const LogPeriod& period, AnalysisRecord* state,
+                               CallerLogReading* callerLog, const ReportExtras& extras, AnalysisRecord* state,
                                DosFile* newReport) {
-  TopTenReport report(TextsOf(mode), users, std::move(scratch), callerLog, period, state);
+  TopTenReport report(TextsOf(mode), users, std::move(scratch), callerLog, extras, state);
   return report.Run(newReport);
 }
 
@@ -261,9 +262,19 @@ ShortString<255> TopTenHeadingLine(std::string_view headingText) {
   return PadRight(" ", kHeadingIndent, ' ') + headingText;
 }
 
-ShortString<255> TopTenEntryLine(int i, const ShortString<255>& userName, int32_t firstCount, int32_t secondCount,
-                                 int32_t calls) {
-  ShortString<255> callsText = calls == 0 ? ShortString<255>("n/a") : NumberText(calls);
+void WriteTotalsBlock(const AnalysisRecord& state, const ReportExtras& extras, ReportFile* report,
+                      PhaseStatus* status) {
+  if (state.callerLogName.empty() || state.calls <= 0) return;
+  report->WriteEmptyLine(status);
+  report->WriteLine(ActivityLine(extras.CallerLogShown(state.callerLogName), state.firstCallStamp).view(), status);
+  report->WriteEmptyLine(status);
+  report->WriteLine(DownloadTotalsLine(state.downloads, state.calls).view(), status);
+  report->WriteLine(UploadTotalsLine(state.uploads, state.newUsers).view(), status);
+  report->WriteEmptyLine(status);
+}
+
+ShortString<255> UserEntryLine(int i, const ShortString<255>& userName, int32_t firstCount, int32_t secondCount,
+                               const ShortString<255>& thirdText) {
   ShortString<255> line = PadRight("[" + NumberText(i) + "]", kEntryNumberWidth, ' ');
   line += "  ";
   line += PadRight(userName, kNameWidth, '.');
@@ -272,8 +283,13 @@ ShortString<255> TopTenEntryLine(int i, const ShortString<255>& userName, int32_
   line += "        ";
   line += Count(secondCount);
   line += "      ";
-  line += PadLeft(callsText, kCountWidth, ' ');
+  line += PadLeft(thirdText, kCountWidth, ' ');
   return line;
+}
+
+ShortString<255> TopTenEntryLine(int i, const ShortString<255>& userName, int32_t firstCount, int32_t secondCount,
+                                 int32_t calls) {
+  return UserEntryLine(i, userName, firstCount, secondCount, calls == 0 ? ShortString<255>("n/a") : NumberText(calls));
 }
 
 ShortString<255> ActivityLine(const ShortString<255>& callerLogName, const ShortString<255>& stamp) {

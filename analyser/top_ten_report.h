@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analyser/driver.h"
-#include "analyser/log_period.h"
+#include "analyser/run_lists.h"
 #include "analyser/tally_records.h"
 #include "analyser/tally_table.h"
 #include "platform/dos_file.h"
@@ -43,11 +43,11 @@ struct TopTenTable {
 // Sorts the mode's scratch file (held open since the tally made it, its
 // records read from the user tally), has the caller-log scan count its
 // users' calls, writes the new report into newReport, held open for the run
-// to publish, and deletes the scratch file; a run of a period says so in
-// the report's last line. Its failure message is the mode's ("Could not
-// create upload statistics !").
+// to publish, and deletes the scratch file; the options add what the
+// extras say. Its failure message is the mode's ("Could not create upload
+// statistics !").
 PhaseStatus CreateTopTenReport(TopTenMode mode, const UserTallyTable& users, DosFile scratch,
-                               CallerLogReading* callerLog, const LogPeriod& period, AnalysisRecord* state,
+                               CallerLogReading* callerLog, const ReportExtras& extras, AnalysisRecord* state,
                                DosFile* newReport);
 
 // The users both reports list, those of the upload report first: the ones
@@ -63,6 +63,16 @@ ShortString<255> TopTenHeadingLine(std::string_view headingText);
 // two counts of the mode and the calls, "n/a" when there were none.
 ShortString<255> TopTenEntryLine(int i, const ShortString<255>& userName, int32_t firstCount,
                                  int32_t secondCount, int32_t calls);
+// A user's entry line as the user reports have it: number, name, two counts
+// and a third column's text, right-aligned in 8.
+ShortString<255> UserEntryLine(int i, const ShortString<255>& userName, int32_t firstCount, int32_t secondCount,
+                               const ShortString<255>& thirdText);
+// The block of run totals that closes a user report when the caller log
+// holds calls: the activity line and the two lines of totals, between
+// empty lines.
+class ReportFile;
+void WriteTotalsBlock(const AnalysisRecord& state, const ReportExtras& extras, ReportFile* report,
+                      PhaseStatus* status);
 // "System activity from file "NAME", created DD/MM/YY at HH:MM." from the
 // caller log's stamp (YYMMDD, a character not read, HHMM); a short stamp
 // leaves its pieces short, the separators stay.

@@ -27,18 +27,6 @@ char32_t Cp865Glyph(unsigned char byte) {
 // Every glyph lies in the Basic Multilingual Plane: at most three bytes.
 void AppendGlyphUtf8(unsigned char byte, std::string* out) { AppendUtf8(Cp865Glyph(byte), out); }
 
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 int Cp865FromUnicode(char32_t codePoint) {
   if (codePoint < 0x20 || codePoint == 0x7F) return -1;  // controls are never typed as text

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp865_unicode.h"  // AppendUtf8
+
 // The Unicode code point drawn for the byte (0x00 is drawn as a blank).
 char32_t Cp865Glyph(unsigned char byte);
 
 // Appends the byte's glyph to *out as UTF-8.
 void AppendGlyphUtf8(unsigned char byte, std::string* out);
 
-// Appends a code point of the Basic Multilingual Plane to *out as UTF-8.
-void AppendUtf8(char32_t codePoint, std::string* out);
 
 // The byte of code page 865 whose glyph is the code point, for the printable
 // characters (0x20-0x7E and 0x80-0xFF); -1 when there is none.

@@ -12,6 +12,9 @@ inline constexpr const char kFilesReportName[] = "KW_DNFIL.TXT";
 inline constexpr const char kUploadReportNewName[] = "KW_UP10.NEW";
 inline constexpr const char kDownloadReportNewName[] = "KW_DN10.NEW";
 inline constexpr const char kFilesReportNewName[] = "KW_DNFIL.NEW";
+// The callers' report, which a run asked for it adds to the set.
+inline constexpr const char kCallersReportName[] = "KW_CALL10.TXT";
+inline constexpr const char kCallersReportNewName[] = "KW_CALL10.NEW";
 
 // The analyser's scratch files and its sort trace.
 inline constexpr const char kUploadScratchName[] = "KW_UP.TMP";

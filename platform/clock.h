@@ -14,4 +14,15 @@ struct LocalDate {
 };
 LocalDate Today();
 
+// The time now in the local time of the system's zone, and that zone's
+// offset from UTC then.
+struct LocalTime {
+  LocalDate date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int offsetMinutes = 0;  // east of UTC
+};
+LocalTime Now();
+
 #endif  // KW_PLATFORM_CLOCK_H_

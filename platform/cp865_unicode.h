@@ -19,6 +19,12 @@ int Cp865ByteOf(char32_t codePoint);
 // A text of code-page-865 bytes as UTF-16, character for character.
 std::u16string Cp865ToUtf16(std::string_view text);
 
+// A text of code-page-865 bytes as UTF-8, character for character (bytes
+// below 0x80 as themselves, control bytes included).
+std::string Cp865ToUtf8(std::string_view text);
+// One code point appended as UTF-8.
+void AppendUtf8(char32_t codePoint, std::string* out);
+
 // UTF-16 text as code-page-865 bytes; a character the page lacks (and half
 // of a surrogate pair) becomes '?', as Windows' own conversion gives it.
 std::string Utf16ToCp865(std::u16string_view text);

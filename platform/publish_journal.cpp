@@ -32,7 +32,7 @@ bool TakeNumber(std::string_view* text, char end, uint64_t* value) {
 bool ParseLine(std::string_view line, JournalEntry* entry) {
   size_t tab = std::string_view::npos;
   if (!TakeNumber(&line, ' ', &entry->file.device) || !TakeNumber(&line, '\t', &entry->file.index) ||
-      (tab = line.find('\t')) == std::string_view::npos || tab == 0 || tab + 1 == line.size()) {
+      (tab = line.find('\t')) == std::string_view::npos || tab + 1 == line.size()) {
     return false;
   }
   entry->newName = std::string(line.substr(0, tab));
@@ -97,7 +97,10 @@ bool PublishUnfinished() {
   if (!ReadPublishJournal(&entries)) return false;
   for (const JournalEntry& entry : entries) {
     FileId waiting;
-    if (IdentityOfName(entry.newName, &waiting) && waiting == entry.file) return true;
+    if (entry.newName.empty() ? NameExists(entry.dosName)
+                              : IdentityOfName(entry.newName, &waiting) && waiting == entry.file) {
+      return true;
+    }
   }
   return false;
 }

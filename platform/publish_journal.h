@@ -19,7 +19,7 @@
 
 struct JournalEntry {
   FileId file;          // the new file, as it was made
-  std::string newName;  // where it waits
+  std::string newName;  // where it waits; empty: the place goes, the set has nothing for it
   std::string dosName;  // its place
 };
 
@@ -30,7 +30,8 @@ struct JournalEntry {
 // Once every file of the journal is in its place.
 void RemovePublishJournal();
 // A publish is under way in the board, or was cut short: the journal names
-// a new file still waiting under its new name.
+// a new file still waiting under its new name, or a place still there that
+// the set leaves out.
 bool PublishUnfinished();
 
 #endif  // KW_PLATFORM_PUBLISH_JOURNAL_H_

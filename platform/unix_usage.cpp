@@ -44,19 +44,6 @@ bool SameWordIgnoringCase(std::string_view word, std::string_view lowerCaseWord)
   return true;
 }
 
-void AppendUtf8(char32_t c, std::string* text) {
-  if (c < 0x80) {
-    *text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *text += static_cast<char>(0xC0 | (c >> 6));
-    *text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *text += static_cast<char>(0xE0 | (c >> 12));
-    *text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The character's byte in ISO 8859-1 or -15, and in ASCII for any other
 // set; "?" where the set lacks it.
 char LatinByte(char16_t c, std::string_view codeset) {
