@@ -1,7 +1,11 @@
 // The board's lock on POSIX: an exclusive flock on KW_TALLY.LCK, a regular
-// file opened without following a link, whose permissions give read and
-// write to exactly the classes of users (owner, group, others) who may write
-// the board directory, and whose group is the directory's.
+// file in the board that every account that may write the board may open for
+// reading (a flock needs no more), so that a run of any of them holds off the
+// runs of all the others. A run that makes the file gives it to the board
+// directory's owner and group, readable by exactly the classes of users who
+// may write the board. A file found under the name is only opened for
+// reading, never changed: a hard link planted there to a file outside the
+// board is neither written nor given new permissions.
 #include "platform/board_lock.h"
 
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 #include "platform/board_files.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
+#include "platform/open_entry_posix.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
 
@@ -22,32 +27,60 @@ namespace {
 
 constexpr int kPollMs = 50;
 constexpr int kLongWaitMs = 3000;
-constexpr int kMaxAttempts = 100;  // a name that keeps changing under us
+// Mishaps on the way to the lock: an entry of another kind removed from
+// under its name, a file that cannot be opened (one just made by another
+// run, not yet given to the board), a file gone before it was waited on.
+// Waiting for another run is none: a waiter waits for as long as it takes.
+constexpr int kMaxMishaps = 100;
 
 mode_t LockModeFor(const struct stat& board) {
   mode_t mode = 0;
-  if (board.st_mode & S_IWUSR) mode |= S_IRUSR | S_IWUSR;
-  if (board.st_mode & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
-  if (board.st_mode & S_IWOTH) mode |= S_IROTH | S_IWOTH;
+  if (board.st_mode & S_IWUSR) mode |= S_IRUSR;
+  if (board.st_mode & S_IWGRP) mode |= S_IRGRP;
+  if (board.st_mode & S_IWOTH) mode |= S_IROTH;
   return mode;
 }
 
-// The lock file, opened afresh: a link or anything but a regular file under
-// the name is removed first, never opened.
-int OpenLockFile(const struct stat& board) {
-  mode_t mode = LockModeFor(board);
-  int fd = open(kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (st.st_uid == geteuid()) {
-      IgnoreResult(fchown(fd, static_cast<uid_t>(-1), board.st_gid) == 0);  // as the board's group allows
-      IgnoreResult(fchmod(fd, mode) == 0);
-    }
-    return fd;
+// A lock file this run has just made goes to the board's owner and group,
+// so that the owner's bits of its mode are the board owner's. Only root may
+// give a file away; another account gives the group where it is a member.
+void GiveToBoard(int fd, const struct stat& board) {
+  if (fchown(fd, board.st_uid, board.st_gid) != 0) {
+    IgnoreResult(fchown(fd, static_cast<uid_t>(-1), board.st_gid) == 0);
   }
-  if (fd >= 0) close(fd);
-  RemoveEntryQuietly(kLockName);
-  return -1;
+  IgnoreResult(fchmod(fd, LockModeFor(board)) == 0);
+}
+
+enum class Found { kLockFile, kAgain, kMishap, kFailure };
+
+// The lock file, open for reading (*fd). What stands under the name
+// decides, as its handle shows it: nothing, and this run makes the file
+// (O_EXCL, so that only a file it made is given away); a regular file is
+// opened as it is; a directory fails; anything else (a link, a FIFO, a
+// device) is removed without being opened.
+Found OpenLockFile(const struct stat& board, int* fd) {
+  struct stat entry;
+  int handle = OpenEntryHandle(AT_FDCWD, kLockName, &entry);
+  if (handle < 0) {
+    if (errno != ENOENT) return Found::kFailure;
+    *fd = open(kLockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, LockModeFor(board));
+    if (*fd >= 0) {
+      GiveToBoard(*fd, board);
+      return Found::kLockFile;
+    }
+    return errno == EEXIST ? Found::kAgain : Found::kFailure;  // another run made it first
+  }
+  Found found = Found::kLockFile;
+  if (S_ISDIR(entry.st_mode)) {
+    found = Found::kFailure;
+  } else if (!S_ISREG(entry.st_mode)) {
+    found = unlink(kLockName) == 0 || errno == ENOENT ? Found::kMishap : Found::kFailure;
+  } else {
+    *fd = ReopenEntry(handle, entry, AT_FDCWD, kLockName, O_RDONLY);
+    if (*fd < 0) found = errno == EACCES || errno == ENOENT ? Found::kMishap : Found::kFailure;
+  }
+  close(handle);
+  return found;
 }
 
 void Pause() {
@@ -85,18 +118,24 @@ bool LockBoard(void (*onLongWait)()) {
   }
   int waitedMs = 0;
   bool told = false;
-  for (int attempt = 0; attempt < kMaxAttempts;) {
+  for (int mishaps = 0; mishaps <= kMaxMishaps;) {
     CheckBreak();
-    int fd = OpenLockFile(board);
-    if (fd < 0) {
-      ++attempt;
+    int fd = -1;
+    Found found = OpenLockFile(board, &fd);
+    if (found == Found::kFailure) return false;
+    if (found == Found::kAgain) continue;
+    if (found == Found::kMishap) {
+      ++mishaps;
+      Pause();
       continue;
     }
+    bool waited = false;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) {
         close(fd);
         return false;
       }
+      waited = true;
       CheckBreak();
       Pause();
       waitedMs += kPollMs;
@@ -110,8 +149,11 @@ bool LockBoard(void (*onLongWait)()) {
       RemoveOnAbnormalEnd(kLockName);
       return true;
     }
+    // The run that held it removed the file as it ended: the next file
+    // under the name is the lock now. Only a file gone before it was ever
+    // waited on is a mishap.
     close(fd);
-    ++attempt;
+    if (!waited) ++mishaps;
   }
   return false;
 }

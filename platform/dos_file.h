@@ -26,11 +26,23 @@ struct FileId {
 class DosFile {
  public:
   enum class Access { kRead, kReadWrite };
-  // How an open for reading meets a name that is a symbolic link.
+  // How an open for reading meets a name that another account may have made:
+  // a symbolic link, a FIFO or a device, a name beside another in a
+  // different letter case.
   enum class Links {
     kFollow,     // the file the link names, as DOS would see it
-    kOwnersOnly  // only a link made by this user or by the owner of the
-                 // directory that holds it; any other counts as missing
+    kOwnersOnly,  // a log: only a link made by this user or by the owner of
+                  // the directory that holds it (any other counts as
+                  // missing), read from the directory that holds it, and
+                  // only to a file that each such link's owner could read.
+                  // Where accounts other than a directory's owner may add
+                  // names, their FIFOs, sockets and devices there are no
+                  // logs, and of names that differ only in letter case this
+                  // user's or the owner's comes first; where every account
+                  // may, only this user's and the owner's entries are logs
+    kOwnersOnlyNoDevices  // a report: the links of kOwnersOnly, and only a
+                          // regular file or a FIFO, a device counting as
+                          // missing without ever being opened
   };
   // How an open for reading, and its reads, meet a FIFO or a device.
   enum class Wait {
@@ -53,9 +65,11 @@ class DosFile {
   // Creates the file, or empties an existing one, open for reading and
   // writing. The new file takes the name as given (upper case) and replaces
   // an entry that matches it without case. Fails for a directory and for a
-  // read-only file; a symbolic link, FIFO or device under the name is
-  // removed and a regular file made in its place, so that nothing outside
-  // the board is ever written.
+  // read-only file. Only this user's regular file with no other name is
+  // emptied in place; a symbolic link, FIFO or device under the name, a
+  // file of another account and one with another name (a hard link) is
+  // removed and a new file made in its place, so that nothing outside the
+  // board is ever written.
   [[nodiscard]] bool Create(std::string_view dosName);
   // Creates the new version of the file dosName under newName, beside it,
   // with the mode bits (and, where this run may set them, the owner and

@@ -20,8 +20,10 @@ std::string ResolveName(std::string_view dosName);
 
 // True when the name resolves to an entry that exists and is not a directory
 // (any other kind of entry counts, as DOS reports attributes for it). A
-// symbolic link counts as what it names; with kOwnersOnly a link that
-// DosFile would not follow counts as missing.
+// symbolic link counts as what it names; with kOwnersOnly and
+// kOwnersOnlyNoDevices the name resolves as DosFile resolves it then, and
+// what DosFile would not open (a link it would not follow, a file that is
+// no log or no report by its rules) counts as missing.
 bool NameExists(std::string_view dosName, DosFile::Links links = DosFile::Links::kFollow);
 
 // DOS's read-only attribute, on this platform the owner's write-permission

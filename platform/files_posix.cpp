@@ -4,25 +4,33 @@
 // signal interrupts gives Ctrl-Break its chance before it goes on.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "platform/code_page.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
+#include "platform/open_entry_posix.h"
 #include "platform/phase_status.h"
 #include "platform/program_exit.h"
 #include "platform/replace_set.h"
@@ -48,28 +56,78 @@ bool SameUpperCased(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The entry of the directory that matches the name without case; empty when
-// there is none. Of several, the first in byte order, so the choice does not
-// depend on the order the directory happens to list them in.
-std::string FindCaseTwin(const std::string& directory, std::string_view name) {
-  std::string twin;
+// Accounts other than its owner may make names in a directory whose group or
+// other write bit is set; every account may where the other write bit is.
+bool OthersMayWrite(const struct stat& directory) { return (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+bool EveryoneMayWrite(const struct stat& directory) { return (directory.st_mode & S_IWOTH) != 0; }
+
+// An entry of this run's user or of the owner of the directory that holds
+// it; any other was made by an account that may only add names there.
+bool OwnersEntry(const struct stat& entry, const struct stat& directory) {
+  return entry.st_uid == geteuid() || entry.st_uid == directory.st_uid;
+}
+
+// The entry of the directory that stands for the name without case; empty
+// when there is none. Of several, the first in byte order, so the choice
+// does not depend on the order the directory happens to list them in. For a
+// log in a directory where other accounts may make names (shared is then the
+// directory's status), the exact name competes with its twins, and the
+// entries of this run's user and of the directory's owner come before all
+// others, so that a name another account adds beside the board's own log
+// does not replace it; where every account may make names, another
+// account's entries do not count.
+std::string FindMatch(const std::string& directory, std::string_view name, const struct stat* shared) {
+  std::string best;
+  std::tuple<bool, bool> bestRank;  // (another account's, not the exact name): the smallest wins
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return twin;
+  if (dir == nullptr) return best;
   while (struct dirent* entry = readdir(dir)) {
     std::string_view candidate(entry->d_name);
-    if (SameUpperCased(candidate, name) && (twin.empty() || candidate < twin)) twin = candidate;
+    if (!SameUpperCased(candidate, name)) continue;
+    bool another = false;
+    if (shared != nullptr) {
+      struct stat st;
+      if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      another = !OwnersEntry(st, *shared);
+      if (another && EveryoneMayWrite(*shared)) continue;
+    }
+    std::tuple<bool, bool> rank(another, candidate != name);
+    if (best.empty() || std::tie(rank, candidate) < std::tie(bestRank, best)) {
+      best = candidate;
+      bestRank = rank;
+    }
   }
   closedir(dir);
-  return twin;
+  return best;
 }
 
 // One component, looked up in the directory that the resolved prefix names.
-std::string ResolveComponent(const std::string& prefix, std::string_view component) {
+std::string ResolveComponent(const std::string& prefix, std::string_view component, DosFile::Links links) {
   std::string given(component);
   if (given.empty() || given == "." || given == "..") return given;
-  if (EntryExists(prefix + given)) return given;
-  std::string twin = FindCaseTwin(prefix, component);
-  return twin.empty() ? given : twin;
+  struct stat directory;
+  bool shared = links == DosFile::Links::kOwnersOnly &&
+                stat(prefix.empty() ? "." : prefix.c_str(), &directory) == 0 && OthersMayWrite(directory);
+  if (!shared && EntryExists(prefix + given)) return given;
+  std::string match = FindMatch(prefix, component, shared ? &directory : nullptr);
+  return match.empty() ? given : match;
+}
+
+// ResolveName, with the choice among case twins that a log's name makes
+// (kOwnersOnly, above).
+std::string ResolveNameFor(std::string_view dosName, DosFile::Links links) {
+  std::string resolved;
+  size_t begin = 0;
+  while (true) {
+    size_t slash = dosName.find('/', begin);
+    std::string_view component =
+        dosName.substr(begin, slash == std::string_view::npos ? std::string_view::npos : slash - begin);
+    resolved += ResolveComponent(resolved, component, links);
+    if (slash == std::string_view::npos) break;
+    resolved += '/';
+    begin = slash + 1;
+  }
+  return resolved;
 }
 
 bool OwnerMayWrite(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
@@ -103,72 +161,244 @@ bool MakeWayFor(std::string_view dosName, std::string* hostPath) {
 
 // ---- Waits that Ctrl-Break may end ----
 
-int OpenBreakable(const std::string& path, int flags, mode_t mode = 0) {
+int OpenAtBreakable(int directory, const char* path, int flags, mode_t mode = 0) {
   for (;;) {
-    int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    int fd = openat(directory, path, flags | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
     CheckBreak();
   }
 }
 
-// A symbolic link is followed only when its owner is this user or the owner
-// of the directory that holds it, the rule the kernel applies to links in
-// shared sticky directories; each link of a chain is checked in turn. A link
-// is read through a handle on the link itself, so what is followed is what
-// was checked. The result is the path of the first entry that is no link,
-// or of a trusted link of the process file system (/dev/stdin leads to
-// /proc/self/fd/0), which names an open file rather than a path and is
-// followed by the kernel itself; false when a link of another account
-// stands in the way.
-struct LinkTarget {
-  std::string path;
-  bool follow = false;  // a process file system link, opened through
+int OpenBreakable(const std::string& path, int flags, mode_t mode = 0) {
+  return OpenAtBreakable(AT_FDCWD, path.c_str(), flags, mode);
+}
+
+// A FIFO opened without waiting is read once a writer has come: poll tells
+// when its first bytes are there, or when it went without giving any (the
+// kernel reports no hangup to a reader that no writer has met yet).
+void WaitForWriter(int fd) {
+  struct pollfd fifo = {fd, POLLIN, 0};
+  while (poll(&fifo, 1, -1) < 0 && errno == EINTR) CheckBreak();
+}
+
+void SetBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
+
+// ---- Other accounts' links ----
+
+// An account as the kernel judges what it may read: its user, its group and
+// all its groups. One without an entry in the user database has only the
+// group of the link that stands for it.
+struct Account {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
 };
 
-bool ResolveOwnLinks(const std::string& path, LinkTarget* target) {
+Account AccountOf(uid_t uid, gid_t linkGroup) {
+  Account account{uid, linkGroup, {linkGroup}};
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return account;
+  account.gid = found->pw_gid;
+  std::vector<gid_t> groups(64);
+  int count = static_cast<int>(groups.size());
+  if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    groups.resize(static_cast<size_t>(count));
+    if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) count = 0;
+  }
+  groups.resize(static_cast<size_t>(count));
+  account.groups = groups.empty() ? std::vector<gid_t>{found->pw_gid} : groups;
+  return account;
+}
+
+// What the permission bits let the account read, in the order the kernel
+// asks them: the owner's, the group's, the others'.
+bool MayRead(const Account& account, const struct stat& file) {
+  if (file.st_uid == account.uid) return (file.st_mode & S_IRUSR) != 0;
+  bool member = file.st_gid == account.gid ||
+                std::find(account.groups.begin(), account.groups.end(), file.st_gid) != account.groups.end();
+  return (file.st_mode & (member ? S_IRGRP : S_IROTH)) != 0;
+}
+
+// Root's run follows another account's link under that account's file-system
+// identity (its user, group and groups) for the rest of the way, so that the
+// kernel itself judges what that account could reach and read; it is given
+// back as soon as the file is open, before anything waits. Signals wait
+// meanwhile, so that no handler runs (and removes a file) as another account.
+class BorrowedIdentity {
+ public:
+  BorrowedIdentity() = default;
+  BorrowedIdentity(const BorrowedIdentity&) = delete;
+  BorrowedIdentity& operator=(const BorrowedIdentity&) = delete;
+  ~BorrowedIdentity() { GiveBack(); }
+
+  bool taken() const { return taken_; }
+
+  // False, with the run's own identity kept, when it cannot be taken.
+  bool Take(const Account& account) {
+    int count = getgroups(0, nullptr);
+    if (count < 0) return false;
+    ownGroups_.resize(static_cast<size_t>(count));
+    if (getgroups(count, ownGroups_.data()) != count) return false;
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &signals_);
+    taken_ = true;
+    bool took = setgroups(account.groups.size(), account.groups.data()) == 0;
+    setfsgid(account.gid);
+    setfsuid(account.uid);
+    // setfsuid reports no failure; asked with an id it refuses, it tells the one in force.
+    took = took && static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == account.uid &&
+           static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))) == account.gid;
+    if (!took) GiveBack();
+    return took;
+  }
+
+  void GiveBack() {
+    if (!taken_) return;
+    taken_ = false;
+    setfsuid(geteuid());
+    setfsgid(getegid());
+    IgnoreResult(setgroups(ownGroups_.size(), ownGroups_.data()) == 0);
+    sigprocmask(SIG_SETMASK, &signals_, nullptr);
+  }
+
+ private:
+  bool taken_ = false;
+  sigset_t signals_;
+  std::vector<gid_t> ownGroups_;
+};
+
+// The way a path leads through links to the entry that is no link: the
+// directory that holds that entry and the entry itself, both as handles
+// (O_PATH) and as what they are, and the accounts other than this run's
+// user (and root, who may read anything) whose links led there.
+struct Walk {
+  Walk() = default;
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  ~Walk() { Close(); }
+  void Close() {
+    if (entry >= 0) close(entry);
+    if (directory >= 0) close(directory);
+    entry = directory = -1;
+  }
+
+  int directory = -1;
+  int entry = -1;
+  struct stat directoryStat;
+  struct stat entryStat;
+  std::string leaf;
+  std::vector<Account> linkOwners;
+};
+
+// A link of another account leads on only to what that account could read
+// itself: the file reached must be one that the bits of its mode let the
+// account read, and root, who may take the account's identity, walks the
+// rest of the way and opens the file as the first such account, so that the
+// directories on the way count too.
+void FollowAs(const struct stat& link, Walk* walk, BorrowedIdentity* identity) {
+  if (link.st_uid == geteuid() || link.st_uid == 0) return;
+  for (const Account& owner : walk->linkOwners) {
+    if (owner.uid == link.st_uid) return;
+  }
+  walk->linkOwners.push_back(AccountOf(link.st_uid, link.st_gid));
+  if (geteuid() == 0 && !identity->taken()) IgnoreResult(identity->Take(walk->linkOwners.back()));
+}
+
+// A symbolic link is followed only when its owner is this user or the owner
+// of the directory that holds it, the rule the kernel applies to links in
+// shared sticky directories; each link of a chain is checked in turn, and a
+// relative one is read from the directory that holds it. A link is read
+// through a handle on the link itself, so what is followed is what was
+// checked. The walk ends at the first entry that is no link, or at a
+// trusted link of the process file system (/dev/stdin leads to
+// /proc/self/fd/0), which names an open file rather than a path and is
+// followed by the kernel itself; false when a link of another account
+// stands in the way or the way ends nowhere.
+bool WalkOwnLinks(const std::string& path, Walk* walk, BorrowedIdentity* identity) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *target = {current, false};
-      return true;
-    }
+    walk->Close();
     size_t slash = current.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : current.substr(0, slash + 1);
-    std::string leaf = slash == std::string::npos ? current : current.substr(slash + 1);
-    int dirFd = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return false;
-    int linkFd = openat(dirFd, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat dirSt, linkSt;
-    bool trusted = linkFd >= 0 && fstat(dirFd, &dirSt) == 0 && fstatat(linkFd, "", &linkSt, AT_EMPTY_PATH) == 0 &&
-                   S_ISLNK(linkSt.st_mode) && (linkSt.st_uid == geteuid() || linkSt.st_uid == dirSt.st_uid);
+    std::string directory = slash == std::string::npos ? "./" : current.substr(0, slash + 1);
+    walk->leaf = slash == std::string::npos ? current : current.substr(slash + 1);
+    walk->directory = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (walk->directory < 0 || fstat(walk->directory, &walk->directoryStat) != 0) return false;
+    walk->entry = OpenEntryHandle(walk->directory, walk->leaf.c_str(), &walk->entryStat);
+    if (walk->entry < 0) return false;
+    if (!S_ISLNK(walk->entryStat.st_mode)) return true;
+    if (!OwnersEntry(walk->entryStat, walk->directoryStat)) return false;
     struct statfs fileSystem;
-    bool magic = trusted && fstatfs(dirFd, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
-    char named[4096];
-    ssize_t length = trusted && !magic ? readlinkat(linkFd, "", named, sizeof named) : -1;
-    if (linkFd >= 0) close(linkFd);
-    close(dirFd);
-    if (magic) {
-      *target = {current, true};
-      return true;
+    if (fstatfs(walk->directory, &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC) {
+      close(walk->entry);
+      walk->entry = openat(walk->directory, walk->leaf.c_str(), O_PATH | O_CLOEXEC);
+      return walk->entry >= 0 && fstat(walk->entry, &walk->entryStat) == 0;
     }
+    char named[4096];
+    ssize_t length = readlinkat(walk->entry, "", named, sizeof named);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof named) return false;
+    FollowAs(walk->entryStat, walk, identity);
     std::string next(named, static_cast<size_t>(length));
     current = next.front() == '/' ? next : directory + next;
   }
   return false;
 }
 
-// Opens what the path names through trusted links only. The entry found is
-// opened without following a link, so one swapped in after the check counts
-// as missing.
-int OpenThroughOwnLinks(const std::string& path, int flags) {
-  LinkTarget target;
-  if (!ResolveOwnLinks(path, &target)) {
-    errno = EACCES;
+// Whether the entry a walk reached may be read as the caller reads it. Every
+// account whose link led there must be able to read it. A log is no FIFO,
+// socket or device that an account other than the directory's owner (and
+// this run's user) made where such accounts may add names, since nobody
+// need ever write it, and in a directory that every account may write only
+// the entries of this run's user and of the directory's owner are logs. A
+// report is a regular file or a FIFO, never a device: opening a serial line
+// and closing it hangs up its caller, and an open arms a watchdog.
+bool Admits(const Walk& walk, DosFile::Links links) {
+  const struct stat& entry = walk.entryStat;
+  for (const Account& owner : walk.linkOwners) {
+    if (!MayRead(owner, entry)) return false;
+  }
+  if (links == DosFile::Links::kOwnersOnlyNoDevices) return S_ISREG(entry.st_mode) || S_ISFIFO(entry.st_mode);
+  if (links != DosFile::Links::kOwnersOnly || !OthersMayWrite(walk.directoryStat) ||
+      OwnersEntry(entry, walk.directoryStat)) {
+    return true;
+  }
+  bool special = S_ISFIFO(entry.st_mode) || S_ISSOCK(entry.st_mode) || S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode);
+  return !special && !EveryoneMayWrite(walk.directoryStat);
+}
+
+// Opens what the path names through trusted links only, and only what
+// Admits lets through, deciding on the handles of the walk: what is opened
+// is the file that was judged. The open itself never waits; a FIFO read
+// that may wait is then waited on as the run's own user.
+int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links, DosFile::Wait wait) {
+  int fd = -1;
+  int refused = 0;  // why, when the walk or the rules refuse the entry
+  {
+    BorrowedIdentity identity;
+    Walk walk;
+    errno = 0;  // a walk the rules stop sets none
+    bool walked = WalkOwnLinks(path, &walk, &identity);
+    if (!walked || !Admits(walk, links)) {
+      // A name that is not there says so; one the rules keep from the run
+      // is one it may not have.
+      refused = !walked && errno != 0 ? errno : EACCES;
+    } else {
+      fd = ReopenEntry(walk.entry, walk.entryStat, walk.directory, walk.leaf.c_str(), flags);
+    }
+  }
+  if (refused != 0) {
+    errno = refused;
     return -1;
   }
-  return OpenBreakable(target.path, target.follow ? flags : flags | O_NOFOLLOW);
+  if (fd >= 0 && wait == DosFile::Wait::kForWriter) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) WaitForWriter(fd);
+    SetBlocking(fd);
+  }
+  return fd;
 }
 
 // ---- Open files ----
@@ -177,7 +407,8 @@ int HostOpen(const std::string& path, DosFile::Access access, DosFile::Links lin
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   int flags = access == DosFile::Access::kRead ? O_RDONLY : O_RDWR;
   if (wait == DosFile::Wait::kNever) flags |= O_NONBLOCK;
-  int fd = links == DosFile::Links::kOwnersOnly ? OpenThroughOwnLinks(path, flags) : OpenBreakable(path, flags);
+  int fd = links == DosFile::Links::kFollow ? OpenBreakable(path, flags)
+                                            : OpenThroughOwnLinks(path, flags, links, wait);
   if (fd < 0) return -1;
   FaultNoteOpened(fd, path);
   return fd;
@@ -197,15 +428,14 @@ bool MayOpen(int fd, DosFile::Access access) {
   return access == DosFile::Access::kRead || OwnerMayWrite(st);
 }
 
-// A regular file, opened without following a link and without waiting, then
-// emptied: what a create may open. Anything else that raced into the place
-// is refused. A file that is empty already is not truncated: a file system
-// may take a truncation to nothing for a file being replaced and write all
-// that follows out at its close (ext4 does, to keep it over a crash), which
-// for a scratch file deleted unread is a flush to the disk of all it held
-// (bench/scratch_perftest).
-int OpenForCreate(const std::string& path, int extraFlags, mode_t mode) {
-  int fd = OpenBreakable(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | extraFlags, mode);
+// A file opened for a create, made ready: it must be a regular file its
+// owner may write (anything else that raced into the place is refused),
+// and is emptied. A file that is empty already is not truncated: a file
+// system may take a truncation to nothing for a file being replaced and
+// write all that follows out at its close (ext4 does, to keep it over a
+// crash), which for a scratch file deleted unread is a flush to the disk of
+// all it held (bench/scratch_perftest).
+int ReadyForWriting(int fd, const std::string& path) {
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !OwnerMayWrite(st) ||
@@ -213,9 +443,35 @@ int OpenForCreate(const std::string& path, int extraFlags, mode_t mode) {
     HostClose(fd);
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  SetBlocking(fd);
   FaultNoteOpened(fd, path);
   return fd;
+}
+
+// A new file under the path, where nothing stands.
+int OpenNewFile(const std::string& path) {
+  return ReadyForWriting(OpenBreakable(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, 0666), path);
+}
+
+// The file a create writes. Only the run's own regular file under the name,
+// with no other name, is written in place; whatever else stands there (a
+// link, a FIFO, a device, a file of another account, or one with another
+// name, as a hard link planted under the name is) is removed unopened and a
+// new file made in its place, so that nothing outside the board is ever
+// written. A directory or a read-only file fails, as DOS refuses to create
+// over them. What the entry is decides on its handle, not on its name.
+int OpenForCreate(const std::string& path) {
+  struct stat entry;
+  int handle = OpenEntryHandle(AT_FDCWD, path.c_str(), &entry);
+  if (handle < 0) return errno == ENOENT ? OpenNewFile(path) : -1;
+  bool regular = S_ISREG(entry.st_mode);
+  bool refused = S_ISDIR(entry.st_mode) || (regular && !OwnerMayWrite(entry));
+  bool inPlace = !refused && regular && entry.st_uid == geteuid() && entry.st_nlink == 1;
+  int fd = inPlace ? ReopenEntry(handle, entry, AT_FDCWD, path.c_str(), O_RDWR) : -1;
+  close(handle);
+  if (fd >= 0) return ReadyForWriting(fd, path);
+  if (refused || (unlink(path.c_str()) != 0 && errno != ENOENT)) return -1;
+  return OpenNewFile(path);
 }
 
 // A new file takes the permissions of the one it replaces, as an editor
@@ -239,32 +495,50 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-// ---- file_names.h ----
+// ---- open_entry_posix.h ----
 
-std::string ResolveName(std::string_view dosName) {
-  std::string resolved;
-  size_t begin = 0;
-  while (true) {
-    size_t slash = dosName.find('/', begin);
-    std::string_view component =
-        dosName.substr(begin, slash == std::string_view::npos ? std::string_view::npos : slash - begin);
-    resolved += ResolveComponent(resolved, component);
-    if (slash == std::string_view::npos) break;
-    resolved += '/';
-    begin = slash + 1;
+int OpenEntryHandle(int directory, const char* leaf, struct stat* entry) {
+  int handle = openat(directory, leaf, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (handle >= 0 && fstat(handle, entry) != 0) {
+    close(handle);
+    return -1;
   }
-  return resolved;
+  return handle;
 }
 
-// Follows links: DOS sees what a link points to. With kOwnersOnly only the
-// links DosFile would follow are looked through. Nothing is opened, so a
-// FIFO's writer is left for the reading.
-bool NameExists(std::string_view dosName, DosFile::Links links) {
-  std::string path = ResolveName(dosName);
+int ReopenEntry(int handle, const struct stat& entry, int directory, const char* leaf, int flags) {
+  char opened[32];
+  std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", handle);
+  int fd = OpenAtBreakable(AT_FDCWD, opened, flags | O_NONBLOCK);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  // No process file system (a chroot, a mount namespace without /proc).
+  fd = OpenAtBreakable(directory, leaf, flags | O_NONBLOCK | O_NOFOLLOW);
   struct stat st;
-  LinkTarget target{path, true};
-  if (links == DosFile::Links::kOwnersOnly && !ResolveOwnLinks(path, &target)) return false;
-  return stat(target.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !SameFile(st, entry))) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+// ---- file_names.h ----
+
+std::string ResolveName(std::string_view dosName) { return ResolveNameFor(dosName, DosFile::Links::kFollow); }
+
+// Follows links: DOS sees what a link points to. With kOwnersOnly and
+// kOwnersOnlyNoDevices only what DosFile would open through the links it
+// would follow exists. Nothing is opened, so a FIFO's writer is left for
+// the reading.
+bool NameExists(std::string_view dosName, DosFile::Links links) {
+  std::string path = ResolveNameFor(dosName, links);
+  if (links == DosFile::Links::kFollow) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  }
+  BorrowedIdentity identity;
+  Walk walk;
+  return WalkOwnLinks(path, &walk, &identity) && !S_ISDIR(walk.entryStat.st_mode) && Admits(walk, links);
 }
 
 bool IsReadOnly(std::string_view dosName) {
@@ -303,7 +577,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 
 bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links, Wait wait) {
   if (handle_ >= 0) IgnoreResult(Close());
-  int fd = HostOpen(ResolveName(dosName), access, links, wait);
+  int fd = HostOpen(ResolveNameFor(dosName, links), access, links, wait);
   if (fd < 0) return false;
   if (!MayOpen(fd, access)) {
     HostClose(fd);
@@ -317,8 +591,7 @@ bool DosFile::Create(std::string_view dosName) {
   if (handle_ >= 0) IgnoreResult(Close());
   std::string path;
   if (!MakeWayFor(dosName, &path) || FaultOnPath(FaultKind::kCreate, path)) return false;
-  int fd = OpenForCreate(path, 0, 0666);
-  if (fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0) fd = OpenForCreate(path, O_EXCL, 0666);
+  int fd = OpenForCreate(path);
   if (fd < 0) return false;
   handle_ = fd;
   return true;
@@ -333,7 +606,7 @@ bool DosFile::CreateReplacement(std::string_view dosName, std::string_view newNa
   if (replaces && (S_ISDIR(old.st_mode) || (S_ISREG(old.st_mode) && !OwnerMayWrite(old)))) return false;
   if (FaultOnPath(FaultKind::kCreate, path)) return false;
   RemoveEntryQuietly(path.c_str());  // a file an earlier run left, or a link planted there
-  int fd = OpenForCreate(path, O_EXCL, 0666);
+  int fd = OpenNewFile(path);
   if (fd < 0) return false;
   RemoveOnAbnormalEnd(path.c_str());
   if (replaces && S_ISREG(old.st_mode)) TakeAttributesOf(old, fd);

@@ -38,9 +38,11 @@ bool SetIsWhole() {
   return true;
 }
 
+// A report another account's link stands for, or one that is a device,
+// counts as missing (see ShowReport).
 bool AllReportsExist() {
   for (const char* name : kReportsInCheckOrder) {
-    if (!NameExists(name)) return false;  // the names after it are not looked up
+    if (!NameExists(name, DosFile::Links::kOwnersOnlyNoDevices)) return false;  // the names after it are not looked up
   }
   return true;
 }
@@ -54,7 +56,10 @@ bool TakeAnalysisStamp(AnalysisStamp* stamp) {
   if (IsReadOnly(kUploadReportName)) return false;
   DosFile file;
   // Not waiting: a FIFO in its place must not hold the viewer up.
-  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kRead, DosFile::Links::kFollow, DosFile::Wait::kNever)) return false;
+  if (!file.OpenExisting(kUploadReportName, DosFile::Access::kRead, DosFile::Links::kOwnersOnlyNoDevices,
+                         DosFile::Wait::kNever)) {
+    return false;
+  }
   // Should the query fail, the stamp shows DOS's zero file time (1980,
   // month and day 0) rather than a year the field cannot show.
   FileTime time{.year = 1980};

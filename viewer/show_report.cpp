@@ -26,8 +26,11 @@ void ShowReport(const ShortString<255>& reportName) {
   SetColour(kCyan);
   // Opened and read without waiting: a FIFO nobody writes is an empty page,
   // and one whose writer has nothing yet ends the page with the error line.
+  // Another account's link is not followed, and a device is never opened (a
+  // serial line hangs up its caller when it is closed, a watchdog is armed
+  // by an open): either is a page that cannot be read.
   TextReader report;
-  bool ok = report.Open(reportName.view(), DosFile::Links::kFollow, DosFile::Wait::kNever);
+  bool ok = report.Open(reportName.view(), DosFile::Links::kOwnersOnlyNoDevices, DosFile::Wait::kNever);
   report.LimitText(kPageTextLimit);
   // The lines go to the screen one after another; the screen scrolls when
   // they pass the last row. A line whose read failed is still shown with

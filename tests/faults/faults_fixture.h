@@ -5,7 +5,11 @@
 #define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,27 @@ inline Launch TallyIn(const TempDir& dir, const std::string& program = KW_TALLY_
   launch.directory = dir.path();
   launch.environment = environment;
   return launch;
+}
+
+// A copy of KW_TALLY in the folder that every account may run: the build
+// folder may be closed to other accounts.
+inline std::string ProgramForEveryAccount(const TempDir& programs) {
+  EXPECT_EQ(chmod(programs.path().c_str(), 0755), 0);
+  std::filesystem::copy_file(KW_TALLY_PATH, programs.File("KW_TALLY"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(chmod(programs.File("KW_TALLY").c_str(), 0755), 0);
+  return programs.File("KW_TALLY");
+}
+
+// Gives the entry (not what a link names) to the account and its group.
+inline void GiveTo(const std::string& path, const struct passwd& account) {
+  ASSERT_EQ(lchown(path.c_str(), account.pw_uid, account.pw_gid), 0) << path;
+}
+
+// Makes the directory a board of the account, of the mode.
+inline void MakeBoardOf(const TempDir& board, const struct passwd& owner, mode_t mode) {
+  GiveTo(board.path(), owner);
+  ASSERT_EQ(chmod(board.path().c_str(), mode), 0);
 }
 
 // The three reports of a board directory, "<none>" for a missing one.

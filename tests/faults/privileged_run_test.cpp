@@ -1,8 +1,10 @@
 // The nightly run as root in a board that other accounts may write: nothing
 // outside the board is read or written through a name those accounts
 // control. A scratch file swapped for a link during the run is never
-// followed, a log that is another account's link counts as missing, and a
-// pipe log needs no /dev/fd.
+// followed, a log that is another account's link counts as missing, the
+// board owner's links lead only to what it could read itself, no hard link
+// or file of another account under the run's names is written, logs that
+// other accounts plant are not the run's, and a pipe log needs no /dev/fd.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -11,6 +13,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/faults/faults_fixture.h"
@@ -202,6 +206,182 @@ TEST(PrivilegedRun, ANewReportKeepsTheModeAndOwnerOfTheOldOne) {
   EXPECT_EQ(up.st_gid, nobody->pw_gid);
   EXPECT_EQ(down.st_mode & 07777, 0600u);
   EXPECT_NE(Contents(dir, "KW_UP10.TXT"), "earlier");
+}
+
+// The accounts of a shared board: nobody owns it (the BBS software's own
+// account), daemon is another account that may add names to it.
+struct Accounts {
+  struct passwd owner;
+  struct passwd another;
+};
+
+bool HaveAccounts(Accounts* accounts) {
+  struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || geteuid() != 0) return false;
+  accounts->owner = *nobody;
+  struct passwd* daemon = getpwnam("daemon");
+  if (daemon == nullptr) return false;
+  accounts->another = *daemon;
+  return true;
+}
+
+// The board's owner links FILES.LOG and ACTIVITY.LOG to root-only files:
+// root's run reads through its links only what it could read itself, so
+// neither file is read, let alone published; a link of it to a file it may
+// read is read.
+TEST(PrivilegedRun, TheBoardOwnersLinksLeadOnlyToWhatItCouldReadItself) {
+  Accounts accounts;
+  KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  const std::string callerLog = Call("USER1") + Call("USER2") + Call("USER1");
+  TempDir outside;
+  ASSERT_EQ(chmod(outside.path().c_str(), 0755), 0);
+  for (const char* name : {"secret.log", "open.log"}) WriteFile(outside.File(name), BoardLog());
+  for (const char* name : {"secret-calls.log", "open-calls.log"}) WriteFile(outside.File(name), callerLog);
+  for (const char* name : {"secret.log", "secret-calls.log"}) ASSERT_EQ(chmod(outside.File(name).c_str(), 0600), 0);
+  for (const char* name : {"open.log", "open-calls.log"}) ASSERT_EQ(chmod(outside.File(name).c_str(), 0644), 0);
+  auto linkLog = [&](const TempDir& board, const char* name, const char* target) {
+    ASSERT_EQ(symlink(outside.File(target).c_str(), board.File(name).c_str()), 0);
+    GiveTo(board.File(name), accounts.owner);
+  };
+
+  TempDir secretTransfers;
+  MakeBoardOf(secretTransfers, accounts.owner, 0755);
+  linkLog(secretTransfers, "FILES.LOG", "secret.log");
+  Outcome run = RunProgramWith(TallyIn(secretTransfers));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.console.ends_with("\r\n\r\nERROR :  File FILES.LOG not found !\a\r\n\r\n\r\n")) << run.console;
+
+  TempDir secretCalls;
+  MakeBoardOf(secretCalls, accounts.owner, 0755);
+  WriteFile(secretCalls.File("FILES.LOG"), BoardLog());
+  linkLog(secretCalls, "ACTIVITY.LOG", "secret-calls.log");
+  run = RunProgramWith(TallyIn(secretCalls));
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(ReportsIn(secretCalls), ReportsAlone(BoardLog())) << "no caller log read";
+
+  TempDir open;
+  MakeBoardOf(open, accounts.owner, 0755);
+  linkLog(open, "FILES.LOG", "open.log");
+  linkLog(open, "ACTIVITY.LOG", "open-calls.log");
+  run = RunProgramWith(TallyIn(open));
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(ReportsIn(open), ReportsAlone(BoardLog(), callerLog));
+}
+
+// Under the run's scratch and lock names another account plants hard links
+// to files outside the board (as the kernel lets it where fs.protected_-
+// hardlinks is 0, and for files of its own group), or its own files: none
+// of them is written, emptied, or given another mode or group. The run makes
+// its files anew and its reports are those of a board without them.
+TEST(PrivilegedRun, NoFileUnderARunsNamesIsWrittenUnlessItIsTheRunsOwn) {
+  Accounts accounts;
+  KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  const char* const names[] = {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP", "KW_TALLY.LCK"};
+  const std::string log = BoardLog();
+  const Reports alone = ReportsAlone(log);
+
+  TempDir outside;
+  TempDir linked;
+  MakeBoardOf(linked, accounts.owner, 01777);
+  WriteFile(linked.File("FILES.LOG"), log);
+  GiveTo(linked.File("FILES.LOG"), accounts.owner);
+  for (const char* name : names) {
+    const std::string target = outside.File(name);
+    WriteFile(target, std::string("outside the board: ") + name);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(link(target.c_str(), linked.File(name).c_str()), 0);
+  }
+  Outcome run = RunProgramWith(TallyIn(linked));
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(ReportsIn(linked), alone);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    struct stat st;
+    ASSERT_EQ(stat(outside.File(name).c_str(), &st), 0);
+    EXPECT_EQ(ReadFile(outside.File(name)), std::string("outside the board: ") + name);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+  }
+
+  TempDir planted;
+  MakeBoardOf(planted, accounts.owner, 01777);
+  WriteFile(planted.File("FILES.LOG"), log);
+  std::vector<int> held;
+  for (const char* name : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
+    WriteFile(planted.File(name), std::string("daemon's own ") + name);
+    GiveTo(planted.File(name), accounts.another);
+    held.push_back(open(planted.File(name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(held.back(), 0);
+  }
+  run = RunProgramWith(TallyIn(planted));
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(ReportsIn(planted), alone);
+  for (int fd : held) {
+    char text[64];
+    ssize_t n = pread(fd, text, sizeof text, 0);
+    EXPECT_TRUE(n > 0 && std::string(text, static_cast<size_t>(n)).starts_with("daemon's own ")) << "never written";
+    close(fd);
+  }
+}
+
+// Entries another account (daemon) adds where others may write the board
+// (nobody's) are not the run's logs: a FIFO it never writes does not hold
+// root's nightly run, which has no terminal to break it off; a FILES.LOG it
+// writes beside the board's own files.log does not replace it; and where
+// every account may write, nothing of it is a log.
+TEST(PrivilegedRun, LogsThatAnotherAccountPlantsAreNotTheRunsLogs) {
+  Accounts accounts;
+  KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  const std::string log = BoardLog();
+  const std::string forged = Repeat(40, Transfer('U', "FORGED.ZIP", "FORGER"));
+  struct Case {
+    const char* what;
+    mode_t board;
+    std::function<void(const TempDir&)> plant;
+    std::optional<Reports> reports;  // none: "File FILES.LOG not found !"
+  };
+  auto write = [&](const TempDir& board, const char* name, const std::string& text, const struct passwd& owner) {
+    WriteFile(board.File(name), text);
+    GiveTo(board.File(name), owner);
+  };
+  const Case cases[] = {
+      {"a FIFO caller log nobody writes, in a sticky board", 01777,
+       [&](const TempDir& board) {
+         write(board, "FILES.LOG", log, accounts.owner);
+         ASSERT_EQ(mkfifo(board.File("ACTIVITY.LOG").c_str(), 0644), 0);
+         GiveTo(board.File("ACTIVITY.LOG"), accounts.another);
+       },
+       ReportsAlone(log)},
+      {"a forged FILES.LOG beside the board's files.log, in a board its group writes", 0775,
+       [&](const TempDir& board) {
+         write(board, "files.log", log, accounts.owner);
+         write(board, "FILES.LOG", forged, accounts.another);
+       },
+       ReportsAlone(log)},
+      {"a forged caller log in a sticky board", 01777,
+       [&](const TempDir& board) {
+         write(board, "FILES.LOG", log, accounts.owner);
+         write(board, "ACTIVITY.LOG", Call("FORGER"), accounts.another);
+       },
+       ReportsAlone(log)},
+      {"only a forged FILES.LOG in a sticky board", 01777,
+       [&](const TempDir& board) { write(board, "FILES.LOG", forged, accounts.another); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir board;
+    MakeBoardOf(board, accounts.owner, c.board);
+    c.plant(board);
+    Outcome run = RunProgramWith(TallyIn(board), 10000);
+    if (c.reports) {
+      EXPECT_EQ(run.exitCode, 0) << run.console;
+      EXPECT_EQ(ReportsIn(board), *c.reports);
+    } else {
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_TRUE(run.console.ends_with("\r\n\r\nERROR :  File FILES.LOG not found !\a\r\n\r\n\r\n")) << run.console;
+    }
+  }
 }
 
 }  // namespace

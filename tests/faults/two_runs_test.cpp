@@ -1,5 +1,6 @@
-// Two KW_TALLY runs in one board directory at once: the second waits for the
-// first, and each leaves the reports it would leave alone. The runs' transfer
+// Two KW_TALLY runs in one board directory at once, of the same account or of
+// two that may write the board, and a queue of many: each waits for the one
+// before it, and each leaves the reports it would leave alone. The runs'
 // logs are FIFOs fed by the test, so that the test decides when each run can
 // go on, and no timing decides what is checked.
 #include <gtest/gtest.h>
@@ -9,10 +10,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/faults/faults_fixture.h"
 
@@ -158,7 +163,7 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
   ASSERT_TRUE(BecomesTrue([&] { return LockHeld(dir); })) << run.Output();
   struct stat lockFile;
   ASSERT_EQ(stat(dir.File("KW_TALLY.LCK").c_str(), &lockFile), 0);
-  EXPECT_EQ(lockFile.st_mode & 0777, 0600u) << "only the owner may write a board of mode 0755";
+  EXPECT_EQ(lockFile.st_mode & 0777, 0400u) << "only the owner may write a board of mode 0755";
   {
     Writer feed = Writer::IntoFifo(dir.File("A.LOG"), log);
     Outcome outcome = run.Wait(20000);
@@ -173,13 +178,8 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
   ASSERT_EQ(chown(unlisted.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(chown(unlisted.File("FILES.LOG").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(chmod(unlisted.path().c_str(), 0311), 0);
-  // The build folder may be closed to other accounts: the owner runs a copy
-  // of the program from a folder it may enter.
   TempDir programs;
-  ASSERT_EQ(chmod(programs.path().c_str(), 0755), 0);
-  std::filesystem::copy_file(KW_TALLY_PATH, programs.File("KW_TALLY"));
-  ASSERT_EQ(chmod(programs.File("KW_TALLY").c_str(), 0755), 0);
-  Launch asOwner = TallyIn(unlisted, programs.File("KW_TALLY"));
+  Launch asOwner = TallyIn(unlisted, ProgramForEveryAccount(programs));
   asOwner.user = nobody->pw_uid;
   Outcome outcome = RunProgramWith(asOwner);
   EXPECT_EQ(outcome.exitCode, 0) << outcome.console;
@@ -189,3 +189,114 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
 }
 
 }  // namespace
+
+namespace {
+
+bool FinishedInTurn(const Outcome& run) {
+  return run.exitCode == 0 && (run.console == kFinishedRun || run.console == AfterTheWait(kFinishedRun));
+}
+
+}  // namespace
+
+// Root's nightly run and a run of the board's owner (nobody, the BBS
+// software's own account) in the board nobody owns: whichever holds the
+// lock, the other waits for it and then runs, and each leaves the reports of
+// its own log. The lock file root makes is the board owner's, readable by it
+// alone in a board only it may write.
+TEST(TwoRuns, TheLockHoldsOffEveryAccountThatMayWriteTheBoard) {
+  struct passwd* nobody = getpwnam("nobody");
+  KW_REQUIRE_TOOL(nobody != nullptr && geteuid() == 0, "root and the account nobody");
+  TempDir programs;
+  const std::string program = ProgramForEveryAccount(programs);
+  const std::string logA = BoardLog("A", 30);
+  const std::string logB = BoardLog("B", 20);
+  const Reports aloneA = ReportsAlone(logA);
+  const Reports aloneB = ReportsAlone(logB);
+  for (bool rootHolds : {true, false}) {
+    SCOPED_TRACE(rootHolds ? "root holds the lock" : "the board's owner holds the lock");
+    TempDir dir;
+    MakeBoardOf(dir, *nobody, 0755);
+    ASSERT_EQ(mkfifo(dir.File("A.LOG").c_str(), 0644), 0);
+    WriteFile(dir.File("B.LOG"), logB);
+    for (const char* log : {"A.LOG", "B.LOG"}) GiveTo(dir.File(log), *nobody);
+    Launch holding = RunOn(dir, "A.LOG");
+    Launch waiting = RunOn(dir, "B.LOG");
+    holding.program = waiting.program = program;
+    (rootHolds ? waiting : holding).user = nobody->pw_uid;
+
+    Child first;
+    ASSERT_TRUE(first.Start(holding));
+    ASSERT_TRUE(BecomesTrue([&] { return LockHeld(dir); })) << first.Output();
+    struct stat lockFile;
+    ASSERT_EQ(stat(dir.File("KW_TALLY.LCK").c_str(), &lockFile), 0);
+    EXPECT_EQ(lockFile.st_uid, nobody->pw_uid);
+    EXPECT_EQ(lockFile.st_mode & 0777, 0400u);
+    Child second;
+    ASSERT_TRUE(second.Start(waiting));
+    ASSERT_TRUE(second.WaitForOutput(kSorting)) << second.Output();
+    EXPECT_TRUE(second.StaysRunningFor(500)) << second.Output();
+    EXPECT_EQ(second.Output().find(kUploadStats), std::string::npos) << second.Output();
+    struct stat stillHeld;
+    ASSERT_EQ(stat(dir.File("KW_TALLY.LCK").c_str(), &stillHeld), 0);
+    EXPECT_EQ(stillHeld.st_ino, lockFile.st_ino) << "the waiting run left the lock file alone";
+    {
+      Writer feed = Writer::IntoFifo(dir.File("A.LOG"), logA);
+      Outcome runA = first.Wait();
+      EXPECT_EQ(runA.exitCode, 0);
+      EXPECT_EQ(runA.console, kFinishedRun);
+      EXPECT_EQ(ReportsIn(dir), aloneA);
+    }
+    Outcome runB = second.Wait();
+    EXPECT_TRUE(FinishedInTurn(runB)) << runB.console;
+    EXPECT_EQ(ReportsIn(dir), aloneB);
+  }
+}
+
+// A queue of runs, each holding the lock a little longer than a waiter takes
+// between two looks at it (the caller log is a FIFO that the test feeds to
+// one run after another, the one that holds the lock): a waiter sees every handover, more of them than a
+// waiter once gave up after, and none of the runs fails.
+TEST(TwoRuns, AQueueOfRunsRunsInTurnWithoutAFailure) {
+  constexpr int kRuns = 115;
+  const std::string log = BoardLog("A", 5);
+  TempDir dir;
+  WriteFile(dir.File("FILES.LOG"), log);
+  ASSERT_EQ(mkfifo(dir.File("ACTIVITY.LOG").c_str(), 0600), 0);
+  int lock = open(dir.File("KW_TALLY.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0400);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  std::vector<std::unique_ptr<Child>> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    runs.push_back(std::make_unique<Child>());
+    ASSERT_TRUE(runs.back()->Start(TallyIn(dir)));
+  }
+  for (auto& run : runs) ASSERT_TRUE(run->WaitForOutput(kSorting)) << run->Output();
+  unlink(dir.File("KW_TALLY.LCK").c_str());  // as a run ends
+  close(lock);
+
+  std::atomic<bool> over = false;
+  std::thread feeder([&] {
+    for (int fed = 0; fed < kRuns && !over; ++fed) {
+      usleep(55 * 1000);
+      int fd = -1;
+      while (!over && (fd = open(dir.File("ACTIVITY.LOG").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        usleep(1000);  // no run reads it yet
+      }
+      if (fd < 0) break;
+      EXPECT_EQ(write(fd, kCallerLog.data(), kCallerLog.size()), static_cast<ssize_t>(kCallerLog.size()));
+      close(fd);
+    }
+  });
+  int finished = 0;
+  for (auto& run : runs) {
+    Outcome outcome = run->Wait(60000);
+    if (FinishedInTurn(outcome)) {
+      ++finished;
+    } else {
+      ADD_FAILURE() << outcome.console;
+    }
+  }
+  over = true;
+  feeder.join();
+  EXPECT_EQ(finished, kRuns);
+  EXPECT_EQ(ReportsIn(dir), ReportsAlone(log, kCallerLog));
+}

@@ -2,11 +2,18 @@
 // KW_TALLY wrote from hostile names: every byte is drawn as its glyph where
 // the DOS screen puts it, the bell only rings, a backspace only moves the
 // cursor, and nothing the terminal is sent acts on it beyond what the
-// viewer's own drawing asks for.
+// viewer's own drawing asks for. Nor does a report page show what another
+// account's link or a device stands for.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -199,6 +206,47 @@ TEST_F(HostileView, TheReportsOfHostileNamesShowAsTheirGlyphs) {
     ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
   }
   EXPECT_TRUE(OnlyGlyphsAndBells(tmux_.Output(), bells));
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+// Another account links KW_DNFIL.TXT to a root-only file, then to a
+// terminal line (here a pseudo-terminal with a caller's bytes waiting):
+// root's viewer shows neither. The link is not followed, and the line is
+// never opened at all, since opening a serial line and closing it hangs up
+// its caller; each page is one that cannot be read.
+TEST_F(HostileView, APageNeverFollowsAnotherAccountsLinkNorOpensADevice) {
+  KW_REQUIRE_TOOL(geteuid() == 0, "root, to give a link to the account nobody");
+  TempDir outside;
+  WriteFile(outside.File("secret"), "ROOT-ONLY TEXT\r\n");
+  ASSERT_EQ(chmod(outside.File("secret").c_str(), 0600), 0);
+  int line = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(line, 0);
+  ASSERT_EQ(grantpt(line), 0);
+  ASSERT_EQ(unlockpt(line), 0);
+  const std::string device = ptsname(line);
+  ASSERT_EQ(write(line, "MODEM LINE\r", 11), 11);
+  int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(opens, device.c_str(), IN_OPEN), 0);
+
+  WriteReports();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
+  const ExpectedScreen unreadable = PageShowing({"Error reading file KW_DNFIL.TXT !"});
+  std::filesystem::remove(dir_.File("KW_DNFIL.TXT"));
+  std::filesystem::create_symlink(outside.File("secret"), dir_.File("KW_DNFIL.TXT"));
+  ASSERT_EQ(lchown(dir_.File("KW_DNFIL.TXT").c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(Press("f", unreadable));
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+
+  std::filesystem::remove(dir_.File("KW_DNFIL.TXT"));
+  std::filesystem::create_symlink(device, dir_.File("KW_DNFIL.TXT"));
+  EXPECT_TRUE(Press("f", unreadable));
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+  char event[4096];
+  EXPECT_LT(read(opens, event, sizeof event), 0) << device << " was opened";
+  close(opens);
+  close(line);
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
 }

@@ -1,19 +1,29 @@
 // Names on a case-sensitive disk: case-insensitive lookup per component,
 // exact names first, created files replacing their lower-case twins, what
-// counts as existing, and the read-only attribute honoured even for root.
+// counts as existing, and the read-only attribute honoured even for root;
+// and names that other accounts may have made: links read from where they
+// stand and only to what their owners could read, logs that other accounts
+// plant, and devices, which are no reports.
 #include "platform/file_names.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dos_file.h"
 #include "platform/text_file.h"
+#include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -160,4 +170,268 @@ TEST(FileNames, EraseFile) {
   EXPECT_TRUE(EraseFile(dir.File("KW_DN.TMP")));
   EXPECT_FALSE(EraseFile(dir.File("KW_UP.TMP")));
   EXPECT_TRUE(Entries(dir.path()).empty());
+}
+
+namespace {
+
+// What the name gives when read as the caller reads it, or "<refused>".
+std::string ReadThrough(const std::string& name, DosFile::Links links) {
+  DosFile file;
+  if (!file.OpenExisting(name, DosFile::Access::kRead, links, DosFile::Wait::kNever)) return "<refused>";
+  std::string text;
+  char buffer[4096];
+  size_t got = 0;
+  while (file.Read(buffer, sizeof buffer, &got) && got > 0) text.append(buffer, got);
+  EXPECT_TRUE(file.Close());
+  return text;
+}
+
+struct Accounts {
+  uid_t nobody = 0;
+  gid_t nogroup = 0;
+  uid_t daemon = 0;
+  gid_t daemonGroup = 0;
+};
+
+// Root and two accounts besides it: nobody owns the board, daemon is
+// another account that may add names to it.
+bool HaveAccounts(Accounts* accounts) {
+  struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || geteuid() != 0) return false;
+  accounts->nobody = nobody->pw_uid;
+  accounts->nogroup = nobody->pw_gid;
+  struct passwd* daemon = getpwnam("daemon");
+  if (daemon == nullptr) return false;
+  accounts->daemon = daemon->pw_uid;
+  accounts->daemonGroup = daemon->pw_gid;
+  return true;
+}
+
+}  // namespace
+
+// A relative link is read from the directory that holds it, whatever the
+// directory the name was given from: FILES.LOG -> logs/FILES.LOG is the
+// board's logs/FILES.LOG, not .logs/FILES.LOG, and ACTIVITY.LOG ->
+// ./REAL.LOG the board's REAL.LOG, not the parent directory's.
+TEST(FileNames, ARelativeLinkIsReadFromTheDirectoryThatHoldsIt) {
+  TempDir dir;
+  const std::string board = dir.File("board");
+  std::filesystem::create_directories(board + "/logs");
+  std::filesystem::create_directories(board + "/.logs");
+  WriteFile(board + "/logs/FILES.LOG", "the board's logs/FILES.LOG");
+  WriteFile(board + "/.logs/FILES.LOG", "a planted .logs/FILES.LOG");
+  WriteFile(board + "/REAL.LOG", "the board's REAL.LOG");
+  WriteFile(dir.File("REAL.LOG"), "the parent's REAL.LOG");
+  std::filesystem::create_symlink("logs/FILES.LOG", board + "/FILES.LOG");
+  std::filesystem::create_symlink("./REAL.LOG", board + "/ACTIVITY.LOG");
+  struct Case {
+    const char* from;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"board", "FILES.LOG", "the board's logs/FILES.LOG"},
+      {"board", "ACTIVITY.LOG", "the board's REAL.LOG"},
+      {".", "BOARD/FILES.LOG", "the board's logs/FILES.LOG"},
+      {".", "BOARD/ACTIVITY.LOG", "the board's REAL.LOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + ": " + c.name);
+    InDirectory inside(dir.File(c.from));
+    EXPECT_TRUE(NameExists(c.name, DosFile::Links::kOwnersOnly));
+    EXPECT_EQ(ReadThrough(c.name, DosFile::Links::kOwnersOnly), c.text);
+    EXPECT_EQ(ReadThrough(c.name, DosFile::Links::kFollow), c.text);
+  }
+}
+
+// Root's run reads through a link of the board's owner (nobody) only what
+// nobody could read itself: the kernel judges the way and the file as
+// nobody, so a file whose bits let everyone read it but which lies in a
+// directory only root may enter is as closed as a root-only file. A run of
+// another account (daemon), which cannot take nobody's identity, judges by
+// the bits of the file reached. Afterwards root's run is root again in every
+// respect.
+TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
+  Accounts accounts;
+  KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  TempDir outside;
+  ASSERT_EQ(chmod(outside.path().c_str(), 0755), 0);
+  std::filesystem::create_directory(outside.File("closed"));
+  ASSERT_EQ(chmod(outside.File("closed").c_str(), 0700), 0);
+  TempDir board;
+  ASSERT_EQ(chown(board.path().c_str(), accounts.nobody, accounts.nogroup), 0);
+  ASSERT_EQ(chmod(board.path().c_str(), 0755), 0);
+  struct Case {
+    const char* link;    // nobody's, in nobody's board
+    const char* target;  // outside the board
+    mode_t mode;
+    uid_t owner;
+    bool root;          // what root's run reads through it
+    bool daemonSees;    // what exists for a run of daemon,
+    bool daemonReads;   // and what it reads
+  } cases[] = {
+      {"ROOT.LOG", "root-only", 0600, 0, false, false, false},
+      {"CLOSED.LOG", "closed/everyones", 0644, 0, false, false, false},
+      {"EVERYONES.LOG", "everyones", 0644, 0, true, true, true},
+      {"NOBODYS.LOG", "nobodys", 0600, accounts.nobody, true, true, false},  // daemon may not open it
+      {"DAEMONS.LOG", "daemons", 0600, accounts.daemon, false, false, false},  // nobody may not read it
+  };
+  for (const Case& c : cases) {
+    const std::string target = outside.File(c.target);
+    WriteFile(target, c.target);
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(target.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(symlink(target.c_str(), board.File(c.link).c_str()), 0);
+    ASSERT_EQ(lchown(board.File(c.link).c_str(), accounts.nobody, accounts.nogroup), 0);
+  }
+  std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)));
+  ASSERT_EQ(getgroups(static_cast<int>(groups.size()), groups.data()), static_cast<int>(groups.size()));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(NameExists(board.File(c.link), DosFile::Links::kOwnersOnly), c.root);
+    EXPECT_EQ(ReadThrough(board.File(c.link), DosFile::Links::kOwnersOnly), c.root ? c.target : "<refused>");
+    EXPECT_EQ(ReadThrough(board.File(c.link), DosFile::Links::kFollow), c.target) << "followed as DOS does";
+  }
+
+  // Root again: its file-system identity, its groups, and its reach.
+  EXPECT_EQ(setfsuid(static_cast<uid_t>(-1)), 0);
+  EXPECT_EQ(setfsgid(static_cast<gid_t>(-1)), static_cast<int>(getegid()));
+  std::vector<gid_t> after(static_cast<size_t>(getgroups(0, nullptr)));
+  ASSERT_EQ(getgroups(static_cast<int>(after.size()), after.data()), static_cast<int>(after.size()));
+  EXPECT_EQ(after, groups);
+  EXPECT_EQ(ReadThrough(outside.File("daemons"), DosFile::Links::kOwnersOnly), "daemons");
+
+  RunResult run = RunInChild([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(accounts.daemonGroup) != 0 || setuid(accounts.daemon) != 0) _exit(2);
+    int wrong = 0;
+    for (const Case& c : cases) {
+      bool read = ReadThrough(board.File(c.link), DosFile::Links::kOwnersOnly) == c.target;
+      bool exists = NameExists(board.File(c.link), DosFile::Links::kOwnersOnly);
+      if (read != c.daemonReads || exists != c.daemonSees) {
+        std::fprintf(stderr, "%s: read %d, exists %d\n", c.link, read, exists);
+        ++wrong;
+      }
+    }
+    _exit(wrong == 0 ? 0 : 1);
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+namespace {
+
+enum class Kind { kRegular, kFifo, kDevice };
+
+std::string Octal(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+// An entry made as root and given to the account.
+void Plant(const std::string& path, Kind kind, uid_t owner, gid_t group, const std::string& text = "") {
+  switch (kind) {
+    case Kind::kRegular:
+      WriteFile(path, text);
+      break;
+    case Kind::kFifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Kind::kDevice:  // the numbers of /dev/null
+      ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+      break;
+  }
+  ASSERT_EQ(lchown(path.c_str(), owner, group), 0);
+}
+
+}  // namespace
+
+// Where accounts other than the board's owner may add names (the group or
+// the other write bit), a FIFO, socket or device of such an account is no
+// log, so that one nobody writes cannot hold the nightly run, and where
+// every account may add names, nothing of another account is. The board
+// owner's and the run's own entries stay logs, and so does everything in a
+// board only its owner may write. A report (the viewer's rule) is any
+// regular file or FIFO and never a device, whoever made it.
+TEST(FileNames, LogsPlantedByOtherAccounts) {
+  Accounts accounts;
+  KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  enum Who { kBoardOwner, kRun, kAnother };
+  struct Case {
+    mode_t board;
+    Who who;
+    Kind kind;
+    bool log;
+    bool report;
+  } cases[] = {
+      {01777, kAnother, Kind::kFifo, false, true},
+      {01777, kAnother, Kind::kRegular, false, true},
+      {01777, kAnother, Kind::kDevice, false, false},
+      {01777, kBoardOwner, Kind::kFifo, true, true},
+      {01777, kRun, Kind::kFifo, true, true},
+      {01777, kBoardOwner, Kind::kRegular, true, true},
+      {0775, kAnother, Kind::kFifo, false, true},
+      {0775, kAnother, Kind::kDevice, false, false},
+      {0775, kAnother, Kind::kRegular, true, true},
+      {0775, kBoardOwner, Kind::kDevice, true, false},
+      {0755, kAnother, Kind::kFifo, true, true},
+      {0755, kAnother, Kind::kDevice, true, false},
+  };
+  for (const Case& c : cases) {
+    const char* const whose[] = {"the board owner's", "the run's own", "another account's"};
+    const char* const kinds[] = {"file", "FIFO", "device"};
+    SCOPED_TRACE(Octal(c.board) + " board, " + whose[c.who] + " " + kinds[static_cast<int>(c.kind)]);
+    TempDir board;
+    ASSERT_EQ(chown(board.path().c_str(), accounts.nobody, accounts.nogroup), 0);
+    ASSERT_EQ(chmod(board.path().c_str(), c.board), 0);
+    uid_t owner = c.who == kBoardOwner ? accounts.nobody : c.who == kRun ? 0 : accounts.daemon;
+    Plant(board.File("ACTIVITY.LOG"), c.kind, owner, accounts.daemonGroup, "calls");
+    EXPECT_EQ(NameExists(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnly), c.log);
+    EXPECT_EQ(ReadThrough(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnly) != "<refused>", c.log);
+    EXPECT_EQ(NameExists(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnlyNoDevices), c.report);
+    EXPECT_EQ(ReadThrough(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnlyNoDevices) != "<refused>",
+              c.report);
+    // The board owner's link to such an entry of the board makes it no log either.
+    ASSERT_EQ(symlink("ACTIVITY.LOG", board.File("CALLS.LOG").c_str()), 0);
+    ASSERT_EQ(lchown(board.File("CALLS.LOG").c_str(), accounts.nobody, accounts.nogroup), 0);
+    EXPECT_EQ(NameExists(board.File("CALLS.LOG"), DosFile::Links::kOwnersOnly), c.log);
+  }
+}
+
+// Of names that differ only in letter case, a log's is the run's own or the
+// board owner's before another account's, where other accounts may add
+// names: a FILES.LOG that another account writes beside the board's own
+// files.log is not read in its place. Elsewhere, and for every other name,
+// the exact name comes first, then the first in byte order.
+TEST(FileNames, ALogsCaseTwinOfAnotherAccountComesLast) {
+  Accounts accounts;
+  KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  struct Entry {
+    const char* name;
+    uid_t owner;
+  };
+  struct Case {
+    mode_t board;
+    std::vector<Entry> entries;
+    const char* log;    // what FILES.LOG reads as a log
+    const char* other;  // and as any other name
+  } cases[] = {
+      {0775, {{"files.log", accounts.nobody}, {"FILES.LOG", accounts.daemon}}, "files.log", "FILES.LOG"},
+      {01775, {{"Files.Log", 0}, {"FILES.LOG", accounts.daemon}, {"files.log", accounts.daemon}}, "Files.Log",
+       "FILES.LOG"},
+      {01777, {{"files.log", accounts.nobody}, {"FILES.LOG", 0}}, "FILES.LOG", "FILES.LOG"},
+      {01777, {{"Files.log", accounts.daemon}, {"files.log", accounts.nobody}}, "files.log", "Files.log"},
+      {01777, {{"FILES.LOG", accounts.daemon}}, "<refused>", "FILES.LOG"},
+      {0755, {{"files.log", accounts.nobody}, {"FILES.LOG", accounts.daemon}}, "FILES.LOG", "FILES.LOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Octal(c.board) + " board, " + c.log);
+    TempDir board;
+    ASSERT_EQ(chown(board.path().c_str(), accounts.nobody, accounts.nogroup), 0);
+    ASSERT_EQ(chmod(board.path().c_str(), c.board), 0);
+    for (const Entry& entry : c.entries) Plant(board.File(entry.name), Kind::kRegular, entry.owner, 0, entry.name);
+    EXPECT_EQ(ReadThrough(board.File("FILES.LOG"), DosFile::Links::kOwnersOnly), c.log);
+    EXPECT_EQ(NameExists(board.File("FILES.LOG"), DosFile::Links::kOwnersOnly), c.log != std::string("<refused>"));
+    EXPECT_EQ(ReadThrough(board.File("FILES.LOG"), DosFile::Links::kFollow), c.other);
+    EXPECT_EQ(ReadThrough(board.File("FILES.LOG"), DosFile::Links::kOwnersOnlyNoDevices), c.other);
+  }
 }

@@ -36,6 +36,7 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
     std::function<void(const TempDir&)> spoil;
     bool starts;
     bool asAnotherUser = false;  // the reports belong to root; the viewer runs as nobody
+    bool givesAway = false;      // a report is given to nobody
   };
   const Case cases[] = {
       {"no upload report", [](const TempDir& d) { std::filesystem::remove(d.File("KW_UP10.TXT")); },
@@ -60,10 +61,27 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
       {"reports of another owner, readable only", [](const TempDir&) {}, true, true},
       {"a read-only upload report of another owner",
        [](const TempDir& d) { SetReadOnly(d.File("KW_UP10.TXT"), true); }, false, true},
+      // No device is a report, and none is opened: an upload report that
+      // names one is missing.
+      {"an upload report that is a link to a device",
+       [](const TempDir& d) {
+         std::filesystem::remove(d.File("KW_UP10.TXT"));
+         std::filesystem::create_symlink("/dev/null", d.File("KW_UP10.TXT"));
+       },
+       false},
+      // Another account's link is no report, as it is no log.
+      {"a files report that is another account's link",
+       [](const TempDir& d) {
+         WriteFile(d.File("files.txt"), "");
+         std::filesystem::remove(d.File("KW_DNFIL.TXT"));
+         std::filesystem::create_symlink(d.File("files.txt"), d.File("KW_DNFIL.TXT"));
+         if (lchown(d.File("KW_DNFIL.TXT").c_str(), 65534, 65534) != 0) ADD_FAILURE() << "not given away";
+       },
+       false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.asAnotherUser && geteuid() != 0) {
+    if ((c.asAnotherUser || c.givesAway) && geteuid() != 0) {
       // Only root can give the reports another owner. Under CI that is a
       // failure; elsewhere the case is left out, and says so.
       if (UnderCi()) {

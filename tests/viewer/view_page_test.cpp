@@ -81,14 +81,21 @@ constexpr const char kCutLine[] = "*** The report goes on; a page shows only its
 
 // A report that never ends, or that nobody writes, must not hold the viewer:
 // the page shows what a page can hold (or nothing) and the menu comes back.
+// A device is no report at all: /dev/zero is a page that cannot be read.
 TEST_F(ViewPage, AReportThatNeverEndsOrNeverComesDoesNotHoldTheViewer) {
   WriteReports();
   ASSERT_TRUE(StartViewer());
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
 
-  // /dev/zero: one line of NUL bytes, cut to 255 blanks, then the cut line.
   std::filesystem::remove(dir_.File("KW_DNFIL.TXT"));
   std::filesystem::create_symlink("/dev/zero", dir_.File("KW_DNFIL.TXT"));
+  ASSERT_TRUE(Press("f", PageShowing({"Error reading file KW_DNFIL.TXT !"})));
+  EXPECT_TRUE(CursorAt(32, 3));
+  ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
+
+  // NUL bytes past the bound: one line, cut to 255 blanks, then the cut line.
+  std::filesystem::remove(dir_.File("KW_DNFIL.TXT"));
+  WriteFile(dir_.File("KW_DNFIL.TXT"), std::string(100 * 1024, '\0'));
   ASSERT_TRUE(Press("f", PageShowing({"", "", "", "", kCutLine})));
   EXPECT_TRUE(CursorAt(32, 7));
   ASSERT_TRUE(Press("Enter", MenuScreenShowing(kStamp)));
