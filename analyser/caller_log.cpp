@@ -14,7 +14,7 @@
 #include "analyser/name_bytes.h"
 #include "analyser/support_routines.h"
 #include "analyser/upper_case_sse2.h"
-#include "platform/text_file.h"
+#include "common/text_file.h"
 
 static_assert(TextReader::kViewPaddingAfter >= 32, "a caller's name is taken 32 bytes at a time");
 

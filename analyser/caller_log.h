@@ -26,7 +26,7 @@
 #include "analyser/log_reading.h"
 #include "analyser/support_routines.h"
 #include "analyser/top_ten_report.h"
-#include "platform/short_string.h"
+#include "common/short_string.h"
 
 // The name of a caller-log line, upper-cased, cut to 25 characters, its
 // trailing blanks aside.

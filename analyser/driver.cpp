@@ -8,21 +8,21 @@
 
 #include "analyser/caller_log.h"
 #include "analyser/lists_json.h"
-#include "analyser/top_callers_report.h"
-#include "analyser/web_page.h"
-#include "analyser/tally_options.h"
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
+#include "analyser/tally_options.h"
+#include "analyser/top_callers_report.h"
 #include "analyser/top_files_report.h"
 #include "analyser/top_ten_report.h"
 #include "analyser/transfer_tally.h"
+#include "analyser/web_page.h"
+#include "common/program_exit.h"
 #include "console/console.h"
 #include "platform/board_lock.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
-#include "platform/program_exit.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "analyser/log_reading.h"
-#include "platform/phase_status.h"
-#include "platform/short_string.h"
+#include "common/phase_status.h"
+#include "common/short_string.h"
 
 struct AnalysisRecord {
   ShortString<255> transferLogName;  // upper-cased

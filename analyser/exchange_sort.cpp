@@ -4,6 +4,7 @@
 #include "analyser/exchange_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "analyser/vector_sse2.h"
@@ -26,7 +27,7 @@ size_t FirstGreaterKey(const std::vector<int32_t>& keys, size_t from, int32_t ke
   }
   for (; at + 4 <= keys.size(); at += 4) {
     int mask = _mm_movemask_epi8(greater(at));
-    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
+    if (mask != 0) return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)) / 4);
   }
 #endif
   while (at < keys.size() && keys[at] <= key) ++at;

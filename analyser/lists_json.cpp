@@ -8,7 +8,7 @@
 
 #include "analyser/caller_log.h"
 #include "analyser/log_period.h"
-#include "platform/cp865_unicode.h"
+#include "common/cp865_unicode.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/cp865_unicode.h"
+#include "common/cp865_unicode.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/text_file.h"
+#include "common/text_file.h"
 
 enum class LogCharset {
   kCp865,  // the lines as they are

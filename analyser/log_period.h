@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "common/short_string.h"
 
 // A date as the number of its day, counted from 1 January 1980 (day 0).
 using DayNumber = int32_t;

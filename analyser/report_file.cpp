@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_files.h"
+#include "common/board_files.h"
+#include "common/program_exit.h"
+#include "common/publish_journal.h"
 #include "platform/file_names.h"
-#include "platform/program_exit.h"
-#include "platform/publish_journal.h"
 #include "platform/replace_set.h"
+#include "platform/uncut_step.h"
 
 // The board's fixed names have their temporary names of their own.
 std::string NewNameOf(const std::string& place) { return place + ".NEW"; }

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "analyser/run_lists.h"
+#include "common/phase_status.h"
+#include "common/text_file.h"
 #include "platform/dos_file.h"
-#include "platform/phase_status.h"
-#include "platform/text_file.h"
 
 class ReportFile {
  public:

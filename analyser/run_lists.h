@@ -11,7 +11,7 @@
 
 #include "analyser/log_period.h"
 #include "analyser/tally_records.h"
-#include "platform/short_string.h"
+#include "common/short_string.h"
 
 struct ListedUser {
   ShortString<kUserNameMax> name;

@@ -15,10 +15,10 @@
 
 #include "analyser/exchange_sort.h"
 #include "analyser/tally_table.h"
+#include "common/phase_status.h"
+#include "common/record_bytes.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
-#include "platform/phase_status.h"
-#include "platform/record_bytes.h"
 
 template <typename Key>
 class SortedTally {

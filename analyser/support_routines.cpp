@@ -5,9 +5,9 @@
 #include <charconv>
 #include <string>
 
+#include "common/phase_status.h"
 #include "platform/command_line.h"
 #include "platform/file_names.h"
-#include "platform/phase_status.h"
 
 // UpperCase: the code page's rule, byte by byte. Other letters with accents
 // (ä, ö, ü, é) stay as they are, as the board's own tools have always left

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/code_page.h"
-#include "platform/short_string.h"
+#include "common/code_page.h"
+#include "common/short_string.h"
 
 // a-z, and the code-page-865 letters æ ø å, become upper case; nothing else changes.
 ShortString<255> UpperCase(const ShortString<255>& text);

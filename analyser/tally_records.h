@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/record_bytes.h"
-#include "platform/short_string.h"
+#include "common/record_bytes.h"
+#include "common/short_string.h"
 
 // Field offsets, shared by both records.
 constexpr int kDateOffset = 0;        // ShortString<6>

@@ -22,8 +22,9 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/transfer_line.h"
+#include "common/port.h"
+#include "common/record_bytes.h"
 #include "platform/dos_file.h"
-#include "platform/record_bytes.h"
 
 // A record held in memory on a cache line of its own, so that finding and
 // updating it touches one line.
@@ -45,9 +46,8 @@ uint64_t RandomTallySeed();
 // which keys agree in which bits depends on the seed. The two products of
 // the first round are independent and overlap.
 inline uint64_t FoldedProduct(uint64_t a, uint64_t b) {
-  __extension__ using Wide = unsigned __int128;
-  Wide product = static_cast<Wide>(a) * b;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  WideProduct product = MultiplyWide(a, b);
+  return product.low ^ product.high;
 }
 inline uint64_t HashKeyWords(const KeyWords& key, const HashKeys& keys) {
   uint64_t low = FoldedProduct(key.w[0] ^ keys.word[0], key.w[1] ^ keys.word[1]);
@@ -97,7 +97,7 @@ class TallyTable {
   uint64_t Hash(const TransferFields& fields) const { return HashKeyWords(fields.KeyOf<Key>(), keys_); }
   // Asks memory ahead for the slot a lookup of the hash looks at first.
   void Prefetch(uint64_t hash) const {
-    if (slots_ != nullptr) __builtin_prefetch(&slots_[hash & mask_]);
+    if (slots_ != nullptr) PrefetchForReading(&slots_[hash & mask_]);
   }
   // The record of the line's key (whose hash is given), the line's head
   // written over it and its counters kept; for a key not seen yet a new
@@ -170,7 +170,7 @@ class TallyTable {
   template <typename F>
   void InOrder(F&& f) const {
     for (size_t i = 0; i < used_; ++i) {
-      if (i + kAhead < used_) __builtin_prefetch(&slots_[order_[i + kAhead]]);
+      if (i + kAhead < used_) PrefetchForReading(&slots_[order_[i + kAhead]]);
       f(i, slots_[order_[i]]);
     }
   }
@@ -179,8 +179,8 @@ class TallyTable {
   // record in the slot will write, the slot as far on in the added half
   // and the record's entry in the order.
   void AskForPlaces(size_t at, size_t oldCount) const {
-    __builtin_prefetch(&slots_[at + oldCount], 1);
-    if (InUse(slots_[at])) __builtin_prefetch(&order_[Number(slots_[at])], 1);
+    PrefetchForWriting(&slots_[at + oldCount]);
+    if (InUse(slots_[at])) PrefetchForWriting(&order_[Number(slots_[at])]);
   }
   void PlaceAgain(size_t at);
 

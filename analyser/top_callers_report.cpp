@@ -9,8 +9,8 @@
 #include "analyser/report_file.h"
 #include "analyser/support_routines.h"
 #include "analyser/top_ten_report.h"
+#include "common/board_files.h"
 #include "console/console.h"
-#include "platform/board_files.h"
 
 namespace {
 

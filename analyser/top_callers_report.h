@@ -10,8 +10,8 @@
 #include "analyser/driver.h"
 #include "analyser/run_lists.h"
 #include "analyser/tally_table.h"
+#include "common/phase_status.h"
 #include "platform/dos_file.h"
-#include "platform/phase_status.h"
 
 // Writes the new report into newReport, held open for the run to publish,
 // from the reading of the caller log (made now if no report made it, the

@@ -5,8 +5,8 @@
 #include "analyser/sorted_tally.h"
 #include "analyser/support_routines.h"
 #include "analyser/tally_records.h"
+#include "common/board_files.h"
 #include "console/console.h"
-#include "platform/board_files.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "analyser/run_lists.h"
 #include "analyser/tally_table.h"
+#include "common/phase_status.h"
+#include "common/short_string.h"
 #include "platform/dos_file.h"
-#include "platform/phase_status.h"
-#include "platform/short_string.h"
 
 constexpr int kTopFilesEntries = 15;
 

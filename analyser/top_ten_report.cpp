@@ -9,14 +9,14 @@
 #include "analyser/caller_log.h"
 #include "analyser/debug_trace.h"
 #include "analyser/exchange_sort.h"
-#include "analyser/sorted_tally.h"
 #include "analyser/report_file.h"
+#include "analyser/sorted_tally.h"
 #include "analyser/support_routines.h"
+#include "common/board_files.h"
+#include "common/phase_status.h"
+#include "common/text_file.h"
 #include "console/console.h"
-#include "platform/board_files.h"
 #include "platform/file_names.h"
-#include "platform/phase_status.h"
-#include "platform/text_file.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/upper_case_sse2.h"
-#include "platform/record_bytes.h"
-#include "platform/short_string.h"
+#include "common/record_bytes.h"
+#include "common/short_string.h"
 
 
 constexpr int kShortestTransferLine = 31;

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "analyser/support_routines.h"
+#include "common/board_files.h"
+#include "common/text_file.h"
 #include "console/console.h"
-#include "platform/board_files.h"
-#include "platform/text_file.h"
 
 // The fields of a line are taken where the reader's buffer holds it.
 static_assert(kLineReadBefore <= TextReader::kViewPaddingBefore && kLineReadAfter <= TextReader::kViewPaddingAfter);

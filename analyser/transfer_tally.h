@@ -13,9 +13,9 @@
 #include "analyser/log_reading.h"
 #include "analyser/tally_table.h"
 #include "analyser/transfer_line.h"
+#include "common/phase_status.h"
+#include "common/short_string.h"
 #include "platform/dos_file.h"
-#include "platform/phase_status.h"
-#include "platform/short_string.h"
 
 // What the reading leaves for the reports: both tallies, and the two user
 // scratch files, held open from here on (a name may have been changed by

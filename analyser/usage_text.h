@@ -3,7 +3,7 @@
 #ifndef KW_ANALYSER_USAGE_TEXT_H_
 #define KW_ANALYSER_USAGE_TEXT_H_
 
-#include "platform/unix_usage.h"
+#include "common/unix_usage.h"
 
 [[nodiscard]] UsageTexts TallyUsageTexts();
 

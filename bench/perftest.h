@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "common/text_file.h"
 
 namespace perftest {
 

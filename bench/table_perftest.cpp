@@ -33,7 +33,7 @@
 #include "analyser/transfer_line.h"
 #include "bench/perftest.h"
 #include "bench/tally_lines.h"
-#include "platform/text_file.h"
+#include "common/text_file.h"
 
 namespace {
 

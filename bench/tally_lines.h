@@ -11,7 +11,7 @@
 #include "analyser/tally_table.h"
 #include "analyser/transfer_line.h"
 #include "bench/perftest.h"
-#include "platform/text_file.h"
+#include "common/text_file.h"
 
 namespace perftest {
 

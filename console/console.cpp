@@ -9,10 +9,10 @@
 #include <string>
 
 #include "console/console_signals.h"
+#include "common/program_exit.h"
 #include "console/keyboard.h"
 #include "console/screen_renderer.h"
 #include "console/terminal.h"
-#include "platform/program_exit.h"
 
 namespace {
 

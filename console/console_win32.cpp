@@ -17,13 +17,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/program_exit.h"
 #include "console/cp865_glyphs.h"
 #include "console/key_decoder.h"
-#include "console/screen_renderer.h"
 #include "console/key_source.h"
 #include "console/keyboard.h"
+#include "console/screen_renderer.h"
 #include "console/windows_keys.h"
-#include "platform/program_exit.h"
 
 namespace {
 

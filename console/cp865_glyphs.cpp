@@ -3,7 +3,7 @@
 // platform's code-page table.
 #include "console/cp865_glyphs.h"
 
-#include "platform/cp865_unicode.h"
+#include "common/cp865_unicode.h"
 
 namespace {
 

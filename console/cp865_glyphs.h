@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cp865_unicode.h"  // AppendUtf8
+#include "common/cp865_unicode.h"  // AppendUtf8
 
 // The Unicode code point drawn for the byte (0x00 is drawn as a blank).
 char32_t Cp865Glyph(unsigned char byte);

@@ -11,8 +11,8 @@
 
 #include <cstring>
 
+#include "common/program_exit.h"
 #include "console/terminal.h"
-#include "platform/program_exit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // character 0, where Windows gives 27.
 #include "console/windows_keys.h"
 
-#include "platform/cp865_unicode.h"
+#include "common/cp865_unicode.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_file.h"
 #include "fuzz/work_directory.h"
-#include "platform/text_file.h"
 #include "tests/support/reference_model.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/board_files.h"
+#include "common/board_files.h"
+#include "common/phase_status.h"
+#include "common/program_exit.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
 #include "platform/open_entry_posix.h"
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <windows.h>
 
-#include "platform/board_files.h"
+#include "common/board_files.h"
+#include "common/program_exit.h"
 #include "platform/fault_injection.h"
-#include "platform/program_exit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/crt_command_line.h"
+#include "common/crt_command_line.h"
 #include "platform/wide_text_win32.h"
 
 namespace {

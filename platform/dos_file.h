@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file_time.h"
+#include "common/file_time.h"
 
 // Which file an open file or a name is: its device and its number there.
 struct FileId {

@@ -1,7 +1,7 @@
 // Failures on purpose, for the tests of how the programs meet a failing disk.
 // Every platform operation that can fail asks the seam first. The delivered
 // programs link no_faults.cpp, where every answer is "no fault" and nothing
-// reads the environment; the fault-test programs link fault_injection.cpp
+// reads the environment; the fault-test programs link fault_injection_posix.cpp
 // instead, where the environment chooses the fault and asks for a record:
 //   KW_FAULT=write:7        the 7th call of that kind of operation fails
 //   KW_FAULT_COUNTS=path    the number of calls of each kind, written at exit

@@ -26,13 +26,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "common/code_page.h"
+#include "common/phase_status.h"
+#include "common/program_exit.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
+#include "platform/host_handle.h"
 #include "platform/open_entry_posix.h"
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
 #include "platform/replace_set.h"
 
 namespace {
@@ -559,21 +560,11 @@ void RemoveEntryQuietly(const char* hostPath) {
   if (lstat(hostPath, &st) == 0 && !S_ISDIR(st.st_mode)) unlink(hostPath);
 }
 
+// ---- host_handle.h ----
+
+bool CloseHostHandle(long handle) { return HostClose(static_cast<int>(handle)); }
+
 // ---- dos_file.h ----
-
-DosFile::~DosFile() {
-  if (handle_ >= 0) HostClose(static_cast<int>(handle_));
-}
-
-DosFile::DosFile(DosFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
-
-DosFile& DosFile::operator=(DosFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ >= 0) HostClose(static_cast<int>(handle_));
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
 
 bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links, Wait wait) {
   if (handle_ >= 0) IgnoreResult(Close());
@@ -691,13 +682,6 @@ bool DosFile::Sync() {
   return fsync(static_cast<int>(handle_)) == 0;
 }
 
-// A close made to fail still gives the descriptor back, as a failing close does.
-bool DosFile::Close() {
-  if (handle_ < 0) return false;
-  long handle = std::exchange(handle_, -1);
-  bool fail = FaultOnFile(FaultKind::kClose, handle);
-  return HostClose(static_cast<int>(handle)) && !fail;
-}
 
 bool DosFile::Identity(FileId* id) {
   struct stat st;

@@ -16,12 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "common/phase_status.h"
+#include "common/program_exit.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
 #include "platform/files_win32.h"
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
+#include "platform/host_handle.h"
 #include "platform/wide_text_win32.h"
 
 namespace {
@@ -335,21 +336,11 @@ void RemoveEntryQuietly(const char* hostPath) {
   DeleteFileW(wide);
 }
 
+// ---- host_handle.h ----
+
+bool CloseHostHandle(long handle) { return HostClose(handle); }
+
 // ---- dos_file.h ----
-
-DosFile::~DosFile() {
-  if (handle_ >= 0) HostClose(handle_);
-}
-
-DosFile::DosFile(DosFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
-
-DosFile& DosFile::operator=(DosFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ >= 0) HostClose(handle_);
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
 
 bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links, Wait) {
   if (handle_ >= 0) IgnoreResult(Close());
@@ -482,12 +473,6 @@ bool DosFile::Sync() {
   return FlushFileBuffers(AsHandle(handle_));
 }
 
-bool DosFile::Close() {
-  if (handle_ < 0) return false;
-  long handle = std::exchange(handle_, -1);
-  bool fail = FaultOnFile(FaultKind::kClose, handle);
-  return HostClose(handle) && !fail;
-}
 
 bool DosFile::Identity(FileId* id) { return handle_ >= 0 && IdentityOfHandle(AsHandle(handle_), id); }
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "common/phase_status.h"
+#include "common/program_exit.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
 #include "platform/files_win32.h"
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
 #include "platform/wide_text_win32.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // comes back. Steps do not nest.
 #include <signal.h>
 
-#include "platform/program_exit.h"
+#include "platform/uncut_step.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // holds the mutex already and does not wait for itself.
 #include <windows.h>
 
-#include "platform/program_exit.h"
+#include "platform/uncut_step.h"
 
 namespace {
 

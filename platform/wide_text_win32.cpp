@@ -1,7 +1,7 @@
 // Code page 865 to and from the API's UTF-16 (wchar_t is 16 bits on Windows).
 #include "platform/wide_text_win32.h"
 
-#include "platform/cp865_unicode.h"
+#include "common/cp865_unicode.h"
 
 bool WideName(std::string_view dosName, std::wstring* wide) {
   if (dosName.find('\0') != std::string_view::npos) return false;

@@ -6,15 +6,15 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/board_files.h"
+#include "common/file_time.h"
+#include "common/phase_status.h"
+#include "common/program_exit.h"
+#include "common/publish_journal.h"
 #include "console/console.h"
-#include "platform/board_files.h"
+#include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
-#include "platform/file_time.h"
-#include "platform/clock.h"
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
-#include "platform/publish_journal.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #ifndef KW_VIEWER_CHECK_REPORTS_H_
 #define KW_VIEWER_CHECK_REPORTS_H_
 
-#include "platform/file_time.h"
-#include "platform/short_string.h"
+#include "common/file_time.h"
+#include "common/short_string.h"
 
 // The analysis stamp, "dd/mm/yy  hh:mm": when "KW_UP10.TXT" was last written.
 using AnalysisStamp = ShortString<15>;

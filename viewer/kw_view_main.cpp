@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "console/console.h"
 #include "platform/command_line.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
-#include "platform/program_exit.h"
 #include "viewer/menu_screen.h"
 #include "viewer/usage_text.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "common/board_files.h"
 #include "console/console.h"
 #include "viewer/check_reports.h"
-#include "platform/board_files.h"
 #include "viewer/show_report.h"
 #include "viewer/waiting_keys.h"
 

@@ -2,8 +2,8 @@
 // until the operator presses a key.
 #include "viewer/show_report.h"
 
+#include "common/text_file.h"
 #include "console/console.h"
-#include "platform/text_file.h"
 #include "viewer/waiting_keys.h"
 
 namespace {

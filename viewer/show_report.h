@@ -3,7 +3,7 @@
 #ifndef KW_VIEWER_SHOW_REPORT_H_
 #define KW_VIEWER_SHOW_REPORT_H_
 
-#include "platform/short_string.h"
+#include "common/short_string.h"
 
 // Shows the report of that name from the current directory in cyan, then
 // waits for any key. A report that cannot be read gives an error line on the

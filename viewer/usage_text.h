@@ -2,7 +2,7 @@
 #ifndef KW_VIEWER_USAGE_TEXT_H_
 #define KW_VIEWER_USAGE_TEXT_H_
 
-#include "platform/unix_usage.h"
+#include "common/unix_usage.h"
 
 [[nodiscard]] UsageTexts ViewUsageTexts();
 

@@ -11,7 +11,7 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/transfer_line.h"
-#include "platform/short_string.h"
+#include "common/short_string.h"
 
 namespace records_fixture {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analyser/transfer_line.h"
-#include "platform/code_page.h"
+#include "common/code_page.h"
 #include "tests/analyser/records_fixture.h"
 
 namespace {

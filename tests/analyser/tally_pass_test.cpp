@@ -11,9 +11,9 @@
 #include "analyser/tally_records.h"
 #include "analyser/top_files_report.h"
 #include "analyser/transfer_tally.h"
+#include "tests/analyser/records_fixture.h"
 #include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
-#include "tests/analyser/records_fixture.h"
 
 namespace {
 

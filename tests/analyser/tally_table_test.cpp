@@ -11,8 +11,8 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/tally_table.h"
-#include "tests/support/test_support.h"
 #include "tests/analyser/records_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/program_exit.h"
+#include "common/program_exit.h"
 
 namespace console_child {
 

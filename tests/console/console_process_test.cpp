@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "common/program_exit.h"
 #include "tests/console/console_child.h"
 
 namespace {

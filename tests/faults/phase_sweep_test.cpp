@@ -12,9 +12,9 @@
 #include <string>
 
 #include "analyser/driver.h"
+#include "common/program_exit.h"
 #include "platform/command_line.h"
 #include "platform/fault_injection.h"
-#include "platform/program_exit.h"
 #include "tests/faults/faults_fixture.h"
 
 namespace {

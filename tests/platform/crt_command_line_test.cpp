@@ -1,6 +1,6 @@
 // The C runtime's split of a Windows command line, and the tail after the
 // program name that the switches are read from.
-#include "platform/crt_command_line.h"
+#include "common/crt_command_line.h"
 
 #include <gtest/gtest.h>
 

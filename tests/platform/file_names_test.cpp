@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text_file.h"
 #include "platform/dos_file.h"
-#include "platform/text_file.h"
 #include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 

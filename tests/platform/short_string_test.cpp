@@ -1,6 +1,6 @@
 // ShortString: cutting to the maximum only where asked, exact comparison,
 // columns, and the record form (length byte, characters, zero tail).
-#include "platform/short_string.h"
+#include "common/short_string.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/text_file.h"
 #include "platform/file_names.h"
-#include "platform/text_file.h"
 #include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/text_file.h"
+#include "common/text_file.h"
 #include "tests/support/test_support.h"
 
 TEST(TextWriter, WritesCrLfLines) {

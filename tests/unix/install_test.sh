@@ -19,7 +19,7 @@ step=$3
 . "$source_dir/tests/support/require_tool.sh"
 # The test run may itself be under make; this make is a fresh one.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-version=$(sed -n 's/.*kPackageVersion\[\] = "\(.*\)";.*/\1/p' "$source_dir/platform/package_version.h")
+version=$(sed -n 's/.*kPackageVersion\[\] = "\(.*\)";.*/\1/p' "$source_dir/common/package_version.h")
 copy="$work/check out"
 release="$copy/build/release"
 

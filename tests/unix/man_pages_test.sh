@@ -10,7 +10,7 @@ source_dir=$1
 require_tool man
 require_tool groff
 
-version=$(sed -n 's/.*kPackageVersion\[\] = "\(.*\)";.*/\1/p' "$source_dir/platform/package_version.h")
+version=$(sed -n 's/.*kPackageVersion\[\] = "\(.*\)";.*/\1/p' "$source_dir/common/package_version.h")
 failures=0
 fail() {
   echo "FAIL: $*"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/package_version.h"
-#include "platform/unix_usage.h"
+#include "common/package_version.h"
+#include "common/unix_usage.h"
 #include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_session.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_files.h"
+#include "common/board_files.h"
 #include "tests/windows/win32_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
+#include "common/text_file.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
-#include "platform/text_file.h"
 #include "tests/windows/win32_fixture.h"
 
 namespace {

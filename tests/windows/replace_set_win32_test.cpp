@@ -19,10 +19,11 @@
 #include <string>
 #include <thread>
 
+#include "common/phase_status.h"
+#include "common/program_exit.h"
 #include "platform/dos_file.h"
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
 #include "platform/replace_set.h"
+#include "platform/uncut_step.h"
 #include "tests/windows/win32_fixture.h"
 
 namespace {

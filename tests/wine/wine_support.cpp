@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
+#include "common/cp865_unicode.h"
 #include "console/cp865_glyphs.h"
-#include "platform/cp865_unicode.h"
 #include "tests/support/child_process.h"
 
 namespace wine_support {

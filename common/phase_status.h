@@ -4,8 +4,8 @@
 // clears the flag for good. Loops stop at their next test of ok(); the phase
 // still closes its files and then returns its status, and only the run
 // decides to end the program.
-#ifndef KW_PLATFORM_PHASE_STATUS_H_
-#define KW_PLATFORM_PHASE_STATUS_H_
+#ifndef KW_COMMON_PHASE_STATUS_H_
+#define KW_COMMON_PHASE_STATUS_H_
 
 class [[nodiscard]] PhaseStatus {
  public:
@@ -32,4 +32,4 @@ class [[nodiscard]] PhaseStatus {
 // was meant; the reason stands in a comment beside it.
 inline void IgnoreResult(bool) {}
 
-#endif  // KW_PLATFORM_PHASE_STATUS_H_
+#endif  // KW_COMMON_PHASE_STATUS_H_

@@ -1,14 +1,14 @@
 // The publish journal: one line a new file, "<device> <index>\t<new
 // name>\t<place>", written with CR LF like every text the programs make.
-#include "platform/publish_journal.h"
+#include "common/publish_journal.h"
 
 #include <charconv>
 #include <string_view>
 
-#include "platform/board_files.h"
+#include "common/board_files.h"
+#include "common/phase_status.h"
+#include "common/text_file.h"
 #include "platform/file_names.h"
-#include "platform/phase_status.h"
-#include "platform/text_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // physical end of the file or at a Ctrl-Z (26), whichever comes first. Lines
 // are written with CR LF. Reads and writes go through a large buffer, so a
 // scan costs no system call per line.
-#ifndef KW_PLATFORM_TEXT_FILE_H_
-#define KW_PLATFORM_TEXT_FILE_H_
+#ifndef KW_COMMON_TEXT_FILE_H_
+#define KW_COMMON_TEXT_FILE_H_
 
 #include <algorithm>
 #include <bit>
@@ -18,8 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/short_string.h"
 #include "platform/dos_file.h"
-#include "platform/short_string.h"
 
 class TextReader {
  public:
@@ -219,4 +219,4 @@ class TextWriter {
   bool failed_ = false;
 };
 
-#endif  // KW_PLATFORM_TEXT_FILE_H_
+#endif  // KW_COMMON_TEXT_FILE_H_

@@ -1,6 +1,6 @@
 // The last-modification time of a file, in local time, split as DOS gives it.
-#ifndef KW_PLATFORM_FILE_TIME_H_
-#define KW_PLATFORM_FILE_TIME_H_
+#ifndef KW_COMMON_FILE_TIME_H_
+#define KW_COMMON_FILE_TIME_H_
 
 struct FileTime {
   int year = 0;    // full year, e.g. 1994
@@ -11,4 +11,4 @@ struct FileTime {
   int second = 0;  // 0-59
 };
 
-#endif  // KW_PLATFORM_FILE_TIME_H_
+#endif  // KW_COMMON_FILE_TIME_H_

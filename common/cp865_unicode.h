@@ -3,8 +3,8 @@
 // letters (0x9B ø, 0x9D Ø), box drawing and the rest of the PC set. Names on
 // a Windows disk are Unicode, so "BJØRN.LOG" is turned into UTF-16 with this
 // table; the console draws the upper half with it too.
-#ifndef KW_PLATFORM_CP865_UNICODE_H_
-#define KW_PLATFORM_CP865_UNICODE_H_
+#ifndef KW_COMMON_CP865_UNICODE_H_
+#define KW_COMMON_CP865_UNICODE_H_
 
 #include <string>
 #include <string_view>
@@ -29,4 +29,4 @@ void AppendUtf8(char32_t codePoint, std::string* out);
 // of a surrogate pair) becomes '?', as Windows' own conversion gives it.
 std::string Utf16ToCp865(std::u16string_view text);
 
-#endif  // KW_PLATFORM_CP865_UNICODE_H_
+#endif  // KW_COMMON_CP865_UNICODE_H_

@@ -1,6 +1,7 @@
 // Ending the program: the registered restore routines run once, on every way
 // out, and the files a run must not leave behind are removed.
-#include "platform/program_exit.h"
+#include "common/program_exit.h"
+#include "platform/uncut_step.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,8 +6,8 @@
 // Nothing is cut without saying so: a literal that does not fit fails to
 // compile, a ShortString widens implicitly, and every text that may be too
 // long goes through Cut (or Assign), which keeps its first characters.
-#ifndef KW_PLATFORM_SHORT_STRING_H_
-#define KW_PLATFORM_SHORT_STRING_H_
+#ifndef KW_COMMON_SHORT_STRING_H_
+#define KW_COMMON_SHORT_STRING_H_
 
 #include <algorithm>
 #include <array>
@@ -142,4 +142,4 @@ ShortString<255> operator+(std::string_view a, const ShortString<A>& b) {
   return joined;
 }
 
-#endif  // KW_PLATFORM_SHORT_STRING_H_
+#endif  // KW_COMMON_SHORT_STRING_H_

@@ -1,8 +1,8 @@
 // The fixed names of the files the two programs share in a board directory:
 // the analyser writes the reports that the viewer shows. Every name is upper
 // case and without a directory, so each names a file in the current one.
-#ifndef KW_PLATFORM_BOARD_FILES_H_
-#define KW_PLATFORM_BOARD_FILES_H_
+#ifndef KW_COMMON_BOARD_FILES_H_
+#define KW_COMMON_BOARD_FILES_H_
 
 // The reports, and the names each is written under before it replaces the
 // previous one.
@@ -28,4 +28,4 @@ inline constexpr const char kPublishJournalName[] = "KW_TALLY.PUB";
 // The file whose lock keeps two runs of the analyser in one board apart.
 inline constexpr const char kLockName[] = "KW_TALLY.LCK";
 
-#endif  // KW_PLATFORM_BOARD_FILES_H_
+#endif  // KW_COMMON_BOARD_FILES_H_

@@ -4,8 +4,8 @@
 // compile time from the one rule, so a byte costs one load. The analyser
 // upper-cases log names and log lines with it, and the file-name lookup
 // folds names with it.
-#ifndef KW_PLATFORM_CODE_PAGE_H_
-#define KW_PLATFORM_CODE_PAGE_H_
+#ifndef KW_COMMON_CODE_PAGE_H_
+#define KW_COMMON_CODE_PAGE_H_
 
 #include <array>
 #include <cstddef>
@@ -33,4 +33,4 @@ inline void UpperCaseBytes(const char* in, size_t count, char* out) {
   for (size_t i = 0; i < count; ++i) out[i] = UpperCaseByte(in[i]);
 }
 
-#endif  // KW_PLATFORM_CODE_PAGE_H_
+#endif  // KW_COMMON_CODE_PAGE_H_

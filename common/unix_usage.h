@@ -2,8 +2,8 @@
 // program. They are read before anything else, so answering them touches no
 // file and not the terminal: the text goes to standard output as plain text,
 // and the program ends. Every other argument is left as it was.
-#ifndef KW_PLATFORM_UNIX_USAGE_H_
-#define KW_PLATFORM_UNIX_USAGE_H_
+#ifndef KW_COMMON_UNIX_USAGE_H_
+#define KW_COMMON_UNIX_USAGE_H_
 
 #include <string>
 #include <string_view>
@@ -40,4 +40,4 @@ struct UsageTexts {
 // standard error and exit code 1. Returns only when there is no request.
 void AnswerUsageRequest(int argc, char** argv, const UsageTexts& texts);
 
-#endif  // KW_PLATFORM_UNIX_USAGE_H_
+#endif  // KW_COMMON_UNIX_USAGE_H_

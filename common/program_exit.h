@@ -1,8 +1,8 @@
 // Ending the program: an exit code, the restore routines that run on every
 // way out, the files a run must not leave behind, and the Ctrl-Break check
 // that a long wait inside the platform makes.
-#ifndef KW_PLATFORM_PROGRAM_EXIT_H_
-#define KW_PLATFORM_PROGRAM_EXIT_H_
+#ifndef KW_COMMON_PROGRAM_EXIT_H_
+#define KW_COMMON_PROGRAM_EXIT_H_
 
 using ExitHook = void (*)();
 
@@ -23,22 +23,6 @@ void KeepFile(const char* path);
 // Removes the listed files; async-signal-safe.
 void RemoveDoomedFiles();
 
-// A step that must not be cut short, putting the new reports in place: while
-// an UncutStep lives, a signal or console event that would end the program
-// waits, and takes effect when the step is over. On POSIX the signals are
-// blocked; on Windows the console's close, logoff and shutdown events, which
-// a handler on another thread meets, wait in WaitForUncutStep.
-class UncutStep {
- public:
-  UncutStep();
-  ~UncutStep();
-  UncutStep(const UncutStep&) = delete;
-  UncutStep& operator=(const UncutStep&) = delete;
-};
-// Returns once no UncutStep lives (at most a few seconds); the way out calls
-// it before it removes the run's files.
-void WaitForUncutStep();
-
 // Ctrl-Break during a wait that the platform makes (opening a FIFO, reading
 // a pipe, waiting for the board's lock): the console registers the routine
 // that ends the program when a break is pending, and the platform calls it
@@ -47,4 +31,4 @@ using BreakCheck = void (*)();
 void SetBreakCheck(BreakCheck check);
 void CheckBreak();
 
-#endif  // KW_PLATFORM_PROGRAM_EXIT_H_
+#endif  // KW_COMMON_PROGRAM_EXIT_H_

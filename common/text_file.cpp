@@ -2,12 +2,12 @@
 // line up to CR, LF or Ctrl-Z straight out of the buffer, so a scan costs one
 // read(2) per buffer, not per line; a CR LF that the buffer boundary splits
 // is joined by remembering the CR until the next byte is known.
-#include "platform/text_file.h"
+#include "common/text_file.h"
 
 #include <utility>
 
-#include "platform/phase_status.h"
-#include "platform/program_exit.h"
+#include "common/phase_status.h"
+#include "common/program_exit.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,8 +2,8 @@
 // arguments, and the command tail that follows the program name. Windows
 // passes a program its command line as one text; this is how a program built
 // with that runtime sees it, so quoted names with blanks stay one argument.
-#ifndef KW_PLATFORM_CRT_COMMAND_LINE_H_
-#define KW_PLATFORM_CRT_COMMAND_LINE_H_
+#ifndef KW_COMMON_CRT_COMMAND_LINE_H_
+#define KW_COMMON_CRT_COMMAND_LINE_H_
 
 #include <string>
 #include <string_view>
@@ -22,4 +22,4 @@ struct CrtCommandLine {
 // n backslashes and a literal quote; other backslashes are plain.
 CrtCommandLine SplitCrtCommandLine(std::u16string_view line);
 
-#endif  // KW_PLATFORM_CRT_COMMAND_LINE_H_
+#endif  // KW_COMMON_CRT_COMMAND_LINE_H_

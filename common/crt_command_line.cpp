@@ -1,5 +1,5 @@
 // The Microsoft C runtime's split of a command line; see crt_command_line.h.
-#include "platform/crt_command_line.h"
+#include "common/crt_command_line.h"
 
 #include <utility>
 

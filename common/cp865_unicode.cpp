@@ -1,5 +1,5 @@
 // The upper half of code page 865 as Unicode, and the conversions built on it.
-#include "platform/cp865_unicode.h"
+#include "common/cp865_unicode.h"
 
 #include <cstdint>
 

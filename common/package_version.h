@@ -1,8 +1,8 @@
 // The package both programs belong to: its name, version and licence, as
 // --version shows them (each program adds the version its own screen shows). cmake/Packaging.cmake reads kPackageVersion from this
 // file for the package it builds, so the two cannot disagree.
-#ifndef KW_PLATFORM_PACKAGE_VERSION_H_
-#define KW_PLATFORM_PACKAGE_VERSION_H_
+#ifndef KW_COMMON_PACKAGE_VERSION_H_
+#define KW_COMMON_PACKAGE_VERSION_H_
 
 // The DOS programs' own version, "0" beta "03", as a Debian version: the tilde
 // sorts it before a final 0.03.
@@ -18,4 +18,4 @@ inline constexpr char kLicenceLine[] = "Licence: MIT, with no warranty. The full
 inline constexpr char kLicenceWhereLine[] = "installed as share/doc/kelpwood-board-tools/copyright.";
 #endif
 
-#endif  // KW_PLATFORM_PACKAGE_VERSION_H_
+#endif  // KW_COMMON_PACKAGE_VERSION_H_

@@ -8,8 +8,8 @@
 //
 // Only a journal made by an account whose word the programs take (this
 // one, root, or the board's owner) counts; any other is no journal.
-#ifndef KW_PLATFORM_PUBLISH_JOURNAL_H_
-#define KW_PLATFORM_PUBLISH_JOURNAL_H_
+#ifndef KW_COMMON_PUBLISH_JOURNAL_H_
+#define KW_COMMON_PUBLISH_JOURNAL_H_
 
 #include <span>
 #include <string>
@@ -34,4 +34,4 @@ void RemovePublishJournal();
 // the set leaves out.
 bool PublishUnfinished();
 
-#endif  // KW_PLATFORM_PUBLISH_JOURNAL_H_
+#endif  // KW_COMMON_PUBLISH_JOURNAL_H_
