@@ -19,6 +19,11 @@ constexpr unsigned char kCarriageReturn = 13;
 // ANSI colour numbers; the bright forms 8-15 take the 90-97 codes.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Shift Out and Shift In: the G1 set (the DEC line drawing) in and out. The
+// Linux console in its UTF-8 mode ignores a DEC set put in G0 but honours G1.
+constexpr char kShiftOut = '\x0e';
+constexpr char kShiftIn = '\x0f';
+
 // Below the colours and the terminal's own (-1): the terminal's colour is
 // not known, so the next one is always sent.
 constexpr int kUnknownColour = -2;
@@ -77,10 +82,15 @@ void ScreenRenderer::AppendColour(int colour) {
   if (!colours_) return;
   out_.push_back(kEsc);
   out_.push_back('[');
+  // The Linux console takes 90-97 as bold with the colour and keeps the
+  // bold through a later 30-37: a normal colour ends it (22) itself.
   if (colour < 0) {
-    out_ += "39";  // the terminal's own colour
+    out_ += "22;39";  // the terminal's own colour
+  } else if (colour < 8) {
+    out_ += "22;";
+    AppendNumber(kAnsiColour[colour] + 30, &out_);
   } else {
-    AppendNumber(kAnsiColour[colour & 7] + (colour < 8 ? 30 : 90), &out_);
+    AppendNumber(kAnsiColour[colour & 7] + 90, &out_);
   }
   out_.push_back('m');
   sentColour_ = colour;
@@ -109,12 +119,25 @@ void ScreenRenderer::PositionCursor() {
 
 void ScreenRenderer::ShiftToNormalSet() {
   if (!lineDrawingSet_) return;
-  out_ += "\x1b(B";
+  out_.push_back(kShiftIn);
   lineDrawingSet_ = false;
+}
+
+void ScreenRenderer::ShiftToLineDrawing() {
+  if (lineDrawingSet_) return;
+  if (!lineDrawingDesignated_) {
+    out_ += "\x1b)0";
+    lineDrawingDesignated_ = true;
+  }
+  out_.push_back(kShiftOut);
+  lineDrawingSet_ = true;
 }
 
 void ScreenRenderer::Repaint() {
   if (mode_ == RenderMode::kPlain || !positioned_) return;
+  // Another program may have set G1 while this one stood.
+  ShiftToNormalSet();
+  lineDrawingDesignated_ = false;
   if (terminalRows_ > kScreenRows) {
     out_ += "\x1b[1;25r";
     scrollRegionSet_ = true;
@@ -159,8 +182,8 @@ void ScreenRenderer::ShowSizeRequest(int columns, int rows) {
 std::string ScreenRenderer::RestoreSequence() const {
   if (mode_ == RenderMode::kPlain) return {};
   std::string restore;
-  // A signal may come in the middle of line drawing.
-  if (charset_ != OutputCharset::kUtf8) restore += "\x1b(B";
+  // A signal may come in the middle of line drawing: back to G0.
+  if (charset_ != OutputCharset::kUtf8) restore.push_back(kShiftIn);
   // Resetting the scroll region homes the cursor: save and restore it around.
   if (scrollRegionSet_) restore += "\x1b" "7\x1b[r\x1b" "8";
   if (sentColour_ >= 0 && colours_) restore += "\x1b[0m";
@@ -199,10 +222,9 @@ void ScreenRenderer::AppendGlyph(unsigned char byte) {
     return;
   }
   NarrowGlyph glyph = NarrowGlyphFor(byte, charset_);
-  if (glyph.lineDrawing && !lineDrawingSet_) {
-    out_ += "\x1b(0";
-    lineDrawingSet_ = true;
-  } else if (!glyph.lineDrawing) {
+  if (glyph.lineDrawing) {
+    ShiftToLineDrawing();
+  } else {
     ShiftToNormalSet();
   }
   out_.push_back(glyph.byte);

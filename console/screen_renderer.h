@@ -70,6 +70,7 @@ class ScreenRenderer {
   void AppendColour(int colour);
   void PositionCursor();
   void ShiftToNormalSet();
+  void ShiftToLineDrawing();
   void Backspace();
   void CarriageReturn();
   void LineFeed();
@@ -92,7 +93,8 @@ class ScreenRenderer {
   int sentColour_ = -1;       // the colour the terminal was last given; -1: its own
   bool everColoured_ = false; // a colour was ever sent
   bool scrollRegionSet_ = false;
-  bool lineDrawingSet_ = false;  // the DEC line-drawing set is shifted in
+  bool lineDrawingSet_ = false;         // the DEC line-drawing set (G1) is shifted in
+  bool lineDrawingDesignated_ = false;  // G1 was made the DEC line-drawing set
 };
 
 #endif  // KW_CONSOLE_SCREEN_RENDERER_H_

@@ -102,7 +102,7 @@ TEST(TerminalRendering, ClearHomesAndLimitsScrollingOnATallTerminal) {
   ScreenRenderer tall(RenderMode::kTerminal, 50);
   tall.ClearScreen();
   tall.SetColour(2);
-  EXPECT_EQ(*tall.Pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[32m");
+  EXPECT_EQ(*tall.Pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[22;32m");
   EXPECT_EQ(tall.RestoreSequence(), "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?25h");
 }
 
@@ -174,9 +174,11 @@ TEST(TerminalRendering, PositionsOutsideTheScreenAreIgnored) {
   EXPECT_EQ(r.Row(), 8);
 }
 
+// A normal colour ends the bold that the Linux console gives 90-97 and keeps
+// through a later 30-37.
 TEST(TerminalRendering, ColoursAreSgrCodesInDosOrder) {
-  const char* expected[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
-                              "90", "94", "92", "96", "91", "95", "93", "97"};
+  const char* expected[16] = {"22;30", "22;34", "22;32", "22;36", "22;31", "22;35", "22;33", "22;37",
+                              "90",    "94",    "92",    "96",    "91",    "95",    "93",    "97"};
   for (int colour = 0; colour < 16; ++colour) {
     ScreenRenderer r(RenderMode::kTerminal, 25);
     r.SetColour(colour);
