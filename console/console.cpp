@@ -110,11 +110,12 @@ void FlushAndRestore() {
   RestoreTerminal();
 }
 
-[[noreturn]] void CtrlBreak() {
+// echoed: the terminal has shown the "^C" of the key typed already.
+[[noreturn]] void CtrlBreak(bool echoed = false) {
   Console& c = Get();
   c.leaving = true;
   c.keyboard.Discard();
-  c.screen.WriteText("^C");
+  if (!echoed) c.screen.WriteText("^C");
   c.screen.WriteLineEnd();
   Flush();
   ExitProgram(kCtrlBreakExitCode);
@@ -132,7 +133,7 @@ void FlushAndRestore() {
 // program; after a stop, or a change of the window's size, the screen is
 // painted again.
 void NoticeEvents() {
-  if (TakeBreakRequest()) CtrlBreak();
+  if (TakeBreakRequest()) CtrlBreak(BreakTyped() && TerminalEchoesInterruptKey());
   Console& c = Get();
   bool resumed = TakeResumed();
   // In the foreground again without a SIGCONT (fg of a job that went on in

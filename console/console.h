@@ -20,8 +20,10 @@
 // Writes are not tested: a console that went away never stops a run.
 // Ctrl-Break (Ctrl-C) is noticed at the next key read or screen write, or at
 // ConsoleCheckBreak: waiting keys are thrown away, "^C" and a line end are
-// written, exit code 255. (With the keyboard in raw mode Ctrl-C arrives as a
-// key byte, so it is noticed at the next key read, key test or break check.)
+// written, exit code 255; a terminal that echoed the "^C" of the key typed
+// itself gets only the line end. (With the keyboard in raw mode Ctrl-C
+// arrives as a key byte, so it is noticed at the next key read, key test or
+// break check.)
 //
 // The terminal is restored on every way out, without ever waiting for it to
 // take the bytes: at exit, and before any signal that ends the program, which

@@ -21,6 +21,9 @@ void InstallConsoleSignals(HangupAction hangup);
 // True once after each SIGINT; BreakPending looks without taking it.
 bool TakeBreakRequest();
 bool BreakPending();
+// The last SIGINT came from the interrupt key typed on the terminal, not
+// from another program.
+bool BreakTyped();
 // A hangup came and the program goes on: the console writes nowhere.
 bool HungUp();
 // True once after the program was resumed (SIGCONT), or its window resized.

@@ -35,6 +35,10 @@ void WriteOutput(std::string_view bytes);
 // handler.
 void WriteOutputNoWait(const char* bytes, size_t size);
 
+// Standard output is the terminal the program runs in the foreground of, and
+// it echoes the interrupt key as "^C" itself (ECHO and ECHOCTL set).
+bool TerminalEchoesInterruptKey();
+
 // A line for standard error, apart from the screen.
 void WriteErrorOutput(std::string_view bytes);
 

@@ -165,6 +165,13 @@ void WriteOutputNoWait(const char* bytes, size_t size) {
   errno = savedErrno;
 }
 
+bool TerminalEchoesInterruptKey() {
+  constexpr tcflag_t kEchoesCtrlC = ISIG | ECHO | ECHOCTL;
+  struct termios mode;
+  if (tcgetpgrp(kOutputFd) != getpgrp() || tcgetattr(kOutputFd, &mode) != 0) return false;
+  return (mode.c_lflag & kEchoesCtrlC) == kEchoesCtrlC;
+}
+
 void WriteErrorOutput(std::string_view bytes) {
   const char* data = bytes.data();
   size_t left = bytes.size();

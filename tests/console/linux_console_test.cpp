@@ -120,4 +120,20 @@ TEST_F(LinuxConsole, TheTallysHelpIsCyanUnderItsYellowTitle) {
   ExpectCells(screen, {{1, title, 'K', kYellow}, {1, usage, 'K', kCyan}, {1, note, 'P', kCyan}});
 }
 
+// The console echoes the interrupt key as "^C" (ECHOCTL, as a shell leaves
+// it); the run adds only its line end.
+TEST_F(LinuxConsole, CtrlCShowsOneCaretC) {
+  TempDir board;
+  ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);  // the run waits for it
+  ASSERT_TRUE(console_.Run({KW_TALLY_PATH}, board.path(), {"LANG=C.UTF-8"}));
+  ASSERT_TRUE(Shows("Sorting log-file information"));
+  usleep(300 * 1000);  // by now the run waits for the log's writer
+  ASSERT_TRUE(Type("\x03"));
+  EXPECT_EQ(console_.WaitForExit(), 255);
+  ASSERT_TRUE(Shows("^C"));
+  const ConsoleScreen& screen = console_.last();
+  int row = screen.RowOf("^C");
+  EXPECT_EQ(screen.Text(1, row, 5), "^C   ") << screen.Dump();
+}
+
 }  // namespace
