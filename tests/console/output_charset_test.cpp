@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/screen_renderer.h"
+#include "tests/console/rendered_bytes.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(OutputCharset, EveryByteValueOnAnEightBitTerminalStaysOutOfTheC1Range) {
     if (b != 7 && b != 8 && b != 10 && b != 13) all.push_back(static_cast<char>(b));
   }
   for (OutputCharset charset : {OutputCharset::kLatin1, OutputCharset::kLatin9, OutputCharset::kAscii}) {
-    ScreenRenderer r(RenderMode::kTerminal, RenderOptions{.terminalRows = 25, .charset = charset});
+    RenderedBytes r(RenderMode::kTerminal, ByteDisplayOptions{.terminalRows = 25, .charset = charset});
     r.ClearScreen();
     for (int i = 0; i < 10; ++i) r.WriteText(all);  // wraps and scrolls
     r.SyncCursor();
@@ -96,7 +96,7 @@ TEST(OutputCharset, EveryByteValueOnAnEightBitTerminalStaysOutOfTheC1Range) {
 // console in its UTF-8 mode ignores it in G0 (ESC ( 0) and shows the letters.
 // G1 is set once a paint; the restore leaves the terminal in G0.
 TEST(OutputCharset, TheFrameIsDrawnInOneRunOfTheDecSetInG1) {
-  ScreenRenderer r(RenderMode::kTerminal, RenderOptions{.terminalRows = 25, .charset = OutputCharset::kAscii});
+  RenderedBytes r(RenderMode::kTerminal, ByteDisplayOptions{.terminalRows = 25, .charset = OutputCharset::kAscii});
   r.ClearScreen();
   r.WriteText("\xDA\xC4\xC4\xBF ok \xB3");
   r.SyncCursor();

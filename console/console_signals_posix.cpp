@@ -48,8 +48,7 @@ void NoteHangup(int) { hungUp = 1; }
 
 void NoteResize(int) {
   int savedErrno = errno;
-  resized = 1;
-  Wake();
+  NoteWindowResized();
   errno = savedErrno;
 }
 
@@ -198,6 +197,11 @@ bool TakeResumed() {
   if (!resumed) return false;
   resumed = 0;
   return true;
+}
+
+void NoteWindowResized() {
+  resized = 1;
+  Wake();
 }
 
 bool TakeResized() {
