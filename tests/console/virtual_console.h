@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -137,8 +138,13 @@ class VirtualConsole {
     environment.push_back("TERM=linux");
     environment.insert(environment.end(), settings.begin(), settings.end());
     std::string device = "/dev/tty" + std::to_string(number_);
+    EndProgram();
+    pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      // A test that is killed (a timeout, a closed pipe) leaves no program
+      // on the console.
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
       setsid();
       int fd = open(device.c_str(), O_RDWR);
       if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0 || chdir(directory.c_str()) != 0) _exit(126);
@@ -267,14 +273,17 @@ class VirtualConsole {
     return true;
   }
 
+  void EndProgram() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    Reopen();
+  }
+
   void Release() {
     if (fd_ < 0) return;
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      Reopen();
-    }
+    EndProgram();
     if (haveMode_) Reset();
     close(fd_);
     fd_ = -1;
