@@ -1,15 +1,17 @@
-// The console both programs use: the screen renderer behind the console.h
-// operations, the output buffer and its flushing, Ctrl-Break, the keyboard,
-// painting the screen again after a stop or a change of the window, and the
-// restore of the terminal at exit. Nothing here calls the operating system:
-// that is terminal.h, key_source.h and console_signals.h.
+// The console both programs use, on every system: the screen renderer
+// behind the console.h operations, drawing on the terminal's bytes or the
+// console's cells, the output buffer and its flushing, Ctrl-Break, the
+// keyboard, painting the screen again after a stop or a change of the
+// window, and the restore of the terminal at exit. Nothing here calls the
+// operating system: that is terminal.h, key_source.h and console_signals.h.
 #include "console/console.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "console/console_signals.h"
+#include "console/byte_display.h"
 #include "common/program_exit.h"
+#include "console/console_signals.h"
 #include "console/keyboard.h"
 #include "console/screen_renderer.h"
 #include "console/terminal.h"
@@ -19,8 +21,30 @@ namespace {
 constexpr size_t kFlushThreshold = 16384;
 constexpr int kCtrlBreakExitCode = 255;
 
+// Where the screen is drawn while the window is too small to show it: the
+// renderer's cells alone keep it, for the repaint.
+class HiddenDisplay : public Display {
+ public:
+  void TakeScreen() override {}
+  void Clear() override {}
+  void ScrollUp() override {}
+  void MoveCursor(int, int) override {}
+  void SetColour(int) override {}
+  void Glyph(unsigned char) override {}
+  void Bell() override {}
+  void FlowControl(unsigned char) override {}
+  void Settle() override {}
+  void Restart() override {}
+  void ShowAlone(std::string_view) override {}
+};
+
 struct Console {
-  ScreenRenderer screen{RenderMode::kPlain};
+  // The bytes for a terminal, a file or a pipe; unused where the system's
+  // console draws the cells itself.
+  ByteDisplay bytes{RenderMode::kPlain};
+  Display* display = &bytes;  // the bytes, or the console's cells
+  HiddenDisplay hidden;
+  ScreenRenderer screen{&bytes, RenderMode::kPlain};
   Keyboard keyboard;
   std::string restoreBytes;
   bool started = false;
@@ -43,20 +67,18 @@ Console& Get() {
 // the terminal's state changes.
 void NoteRestoreBytes() {
   Console& c = Get();
-  std::string bytes = c.screen.RestoreSequence();
-  if (bytes == c.restoreBytes) return;
-  c.restoreBytes = bytes;
-  SetRestoreBytes(bytes);
+  std::string restore = c.bytes.RestoreSequence();
+  if (restore == c.restoreBytes) return;
+  c.restoreBytes = restore;
+  SetRestoreBytes(restore);
 }
 
 void Flush() {
   Console& c = Get();
   c.screen.SyncCursor();
-  std::string* pending = c.screen.Pending();
+  std::string* pending = c.bytes.Pending();
   if (pending->empty()) return;
-  if (c.windowTooSmall) {
-    // The cells hold it all for the repaint.
-  } else if (c.leaving) {
+  if (c.leaving) {
     WriteOutputNoWait(pending->data(), pending->size());
   } else {
     WriteOutput(*pending);
@@ -70,28 +92,34 @@ void Repaint() {
   Flush();
 }
 
+// The screen shown, or kept in the cells alone until the window is 80x25
+// again.
+void ShowScreen(bool shown) {
+  Console& c = Get();
+  c.windowTooSmall = !shown;
+  c.screen.SetDisplay(shown ? c.display : &c.hidden);
+}
+
 // A window smaller than the screen gets one line asking for 80x25 instead of
 // a garbled screen; once it is large enough the screen comes back whole.
 void FollowWindowSize() {
   Console& c = Get();
   int columns = 0;
   int rows = 0;
+  ShowScreen(true);
   if (!TerminalSize(&columns, &rows)) {
-    c.windowTooSmall = false;
     Repaint();
     return;
   }
-  c.screen.SetTerminalRows(rows);
+  c.bytes.SetTerminalRows(rows);
   if (columns < kScreenColumns || rows < kScreenRows) {
-    c.windowTooSmall = false;
-    c.screen.Pending()->clear();
+    c.bytes.Pending()->clear();
     c.screen.ShowSizeRequest(columns, rows);
     Flush();
-    c.windowTooSmall = true;
+    ShowScreen(false);
     NoteRestoreBytes();
     return;
   }
-  c.windowTooSmall = false;
   Repaint();
 }
 
@@ -102,19 +130,19 @@ void FlushAndRestore() {
   c.leaving = true;
   if (c.windowTooSmall) {
     // The line asking for 80x25 goes with the program.
-    c.windowTooSmall = false;
-    c.screen.Pending()->clear();
+    ShowScreen(true);
     c.screen.ClearScreen();
   }
   Flush();
   RestoreTerminal();
 }
 
-[[noreturn]] void CtrlBreak() {
+// echoed: the terminal has shown the "^C" of the key typed already.
+[[noreturn]] void CtrlBreak(bool echoed = false) {
   Console& c = Get();
   c.leaving = true;
   c.keyboard.Discard();
-  c.screen.WriteText("^C");
+  if (!echoed) c.screen.WriteText("^C");
   c.screen.WriteLineEnd();
   Flush();
   ExitProgram(kCtrlBreakExitCode);
@@ -132,7 +160,7 @@ void FlushAndRestore() {
 // program; after a stop, or a change of the window's size, the screen is
 // painted again.
 void NoticeEvents() {
-  if (TakeBreakRequest()) CtrlBreak();
+  if (TakeBreakRequest()) CtrlBreak(BreakTyped() && TerminalEchoesInterruptKey());
   Console& c = Get();
   bool resumed = TakeResumed();
   // In the foreground again without a SIGCONT (fg of a job that went on in
@@ -156,10 +184,15 @@ void ConsoleStart(ConsoleOptions options) {
   TerminalFacts facts = QueryTerminal();
   // A terminal that cannot place the cursor gets the plain text.
   bool terminal = facts.outputIsTerminal && !facts.dumb;
-  c.screen = ScreenRenderer(terminal ? RenderMode::kTerminal : RenderMode::kPlain,
-                            RenderOptions{.terminalRows = terminal ? facts.rows : 0,
-                                          .charset = ChooseOutputCharset(terminal, facts.codeset),
-                                          .colours = !facts.noColour});
+  RenderMode mode = terminal ? RenderMode::kTerminal : RenderMode::kPlain;
+  Display* cells = terminal ? ConsoleCells() : nullptr;
+  if (cells == nullptr) {
+    c.bytes = ByteDisplay(mode, ByteDisplayOptions{.terminalRows = terminal ? facts.rows : 0,
+                                                   .charset = ChooseOutputCharset(terminal, facts.codeset),
+                                                   .colours = !facts.noColour});
+  }
+  c.display = cells != nullptr ? cells : &c.bytes;
+  c.screen = ScreenRenderer(c.display, mode);
   c.started = true;
   c.readsKeys = options.keyboard;
   InstallConsoleSignals(options.keyboard ? HangupAction::kEndProgram : HangupAction::kKeepRunning);
@@ -173,19 +206,17 @@ void ConsoleStart(ConsoleOptions options) {
 std::string FullScreenProblem() {
   TerminalFacts facts = QueryTerminal();
   if (!facts.inputIsTerminal || !facts.outputIsTerminal) {
-    return "standard input and output must be a terminal";
+    return std::string("standard input and output must be a ") + kTerminalNames.device;
   }
   if (facts.dumb) return "the terminal (TERM=dumb) cannot place the cursor";
   if (facts.columns > 0 && (facts.columns < kScreenColumns || facts.rows < kScreenRows)) {
-    return "the terminal is " + std::to_string(facts.columns) + "x" + std::to_string(facts.rows) +
-           ", and at least 80x25 is needed";
+    return std::string("the ") + kTerminalNames.window + " is " + std::to_string(facts.columns) + "x" +
+           std::to_string(facts.rows) + ", and at least 80x25 is needed";
   }
   return {};
 }
 
-void WriteErrorLine(std::string_view text) {
-  WriteErrorOutput(std::string(text) + "\n");
-}
+void WriteErrorLine(std::string_view text) { WriteStandardErrorLine(text); }
 
 void ClearScreen() {
   NoticeEvents();
@@ -207,9 +238,9 @@ void SetColour(int colour) {
 
 void WriteText(std::string_view text) {
   NoticeEvents();
-  ScreenRenderer& screen = Get().screen;
-  screen.WriteText(text);
-  if (text.find('\n') != std::string_view::npos || screen.Pending()->size() >= kFlushThreshold) {
+  Console& c = Get();
+  c.screen.WriteText(text);
+  if (text.find('\n') != std::string_view::npos || c.bytes.Pending()->size() >= kFlushThreshold) {
     Flush();
   }
 }

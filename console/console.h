@@ -12,16 +12,20 @@
 // row at once; moving below row 25 scrolls the screen up one row. Glyphs go
 // out in UTF-8, or, under a locale whose character set is not UTF-8, in that
 // set with line drawing from the terminal's DEC graphics set (output_charset.h).
-// With NO_COLOR set no colour is ever set. When standard output is not a
-// terminal (a file, a pipe, a nightly event), or the terminal is TERM=dumb,
-// the same text is written without any control sequence: glyphs as UTF-8,
-// line ends as CR LF, the bell as byte 7; clearing and colours write nothing.
+// With NO_COLOR set no colour is ever set. On the Windows console the same
+// screen is drawn as cells through the console's API, cell for cell what a
+// terminal shows. When standard output is not a terminal (a file, a pipe, a
+// nightly event), or the terminal is TERM=dumb, the same text is written
+// without any control sequence: glyphs as UTF-8, line ends as CR LF, the
+// bell as byte 7; clearing and colours write nothing.
 //
 // Writes are not tested: a console that went away never stops a run.
 // Ctrl-Break (Ctrl-C) is noticed at the next key read or screen write, or at
 // ConsoleCheckBreak: waiting keys are thrown away, "^C" and a line end are
-// written, exit code 255. (With the keyboard in raw mode Ctrl-C arrives as a
-// key byte, so it is noticed at the next key read, key test or break check.)
+// written, exit code 255; a terminal that echoed the "^C" of the key typed
+// itself gets only the line end. (With the keyboard in raw mode Ctrl-C
+// arrives as a key byte, so it is noticed at the next key read, key test or
+// break check.)
 //
 // The terminal is restored on every way out, without ever waiting for it to
 // take the bytes: at exit, and before any signal that ends the program, which
@@ -39,8 +43,7 @@
 #include <string>
 #include <string_view>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
+#include "console/screen_size.h"
 
 enum ConsoleColour {
   kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,

@@ -47,9 +47,11 @@ class KeyDecoder {
 
   bool HasKey() const { return !keys_.empty(); }
   Key TakeKey();
-  // A key that came as a key event instead of bytes (the Windows console).
+  // A key, or Ctrl-Break, that came as a key event instead of bytes (the
+  // Windows console).
   void Put(Key key) { keys_.push_back(key); }
-  // True once for each Ctrl-C fed.
+  void PutCtrlBreak() { ctrlBreak_ = true; }
+  // True once for each Ctrl-C fed or put.
   bool TakeCtrlBreak();
   // Forgets held bytes and decoded keys.
   void Reset();

@@ -1,25 +1,25 @@
-// Where the keyboard's bytes come from: standard input, read without hanging
-// or spinning. The calls behind it are in keyboard_posix.cpp, and in
-// console_win32.cpp for a pipe or a file on Windows. The bytes are those a
-// terminal sends for its keys (key_decoder.h); the Windows console's key
-// events never become bytes, windows_keys.h maps them to keys.
+// Where the keyboard's keys come from: standard input, read without hanging
+// or spinning, on POSIX systems in key_source_posix.cpp and on Windows in
+// key_source_win32.cpp. A terminal, a pipe or a file gives the bytes a
+// terminal sends for its keys, which the decoder turns into keys; the Windows
+// console gives key events, which come as keys (windows_keys.h).
 #ifndef KW_CONSOLE_KEY_SOURCE_H_
 #define KW_CONSOLE_KEY_SOURCE_H_
 
-#include <cstddef>
+#include "console/key_decoder.h"
 
 enum class KeyRead {
-  kRead,         // bytes arrived
+  kRead,         // keys or bytes arrived
   kNothing,      // the wait ended without any
-  kInterrupted,  // a signal came (see console_signals.h)
+  kInterrupted,  // a signal came, or the window's size changed (see console_signals.h)
   kEnded,        // end of input: the terminal went away or standard input closed
 };
 
 constexpr int kWaitForever = -1;
 
 // Waits at most timeoutMs (kWaitForever: without end, 0: not at all) for
-// bytes of the keyboard and reads what has arrived, at most size bytes.
-KeyRead ReadKeyBytes(int timeoutMs, char* buffer, size_t size, size_t* got);
+// keys and hands what has arrived to the decoder.
+KeyRead ReadKeys(int timeoutMs, KeyDecoder* decoder);
 
 // Throws away what the terminal holds of keys typed but not read.
 void DiscardTypedKeys();

@@ -23,11 +23,8 @@ KeyboardEvent Keyboard::Fill(bool wait) {
     bool pending = decoder_.Pending();
     if (!wait && looked && !pending) return KeyboardEvent::kNone;
     looked = true;
-    char buffer[256];
-    size_t got = 0;
-    switch (ReadKeyBytes(pending ? kEscTimeoutMs : wait ? kWaitForever : 0, buffer, sizeof buffer, &got)) {
+    switch (ReadKeys(pending ? kEscTimeoutMs : wait ? kWaitForever : 0, &decoder_)) {
       case KeyRead::kRead:
-        decoder_.Feed(std::string_view(buffer, got));
         if (decoder_.TakeCtrlBreak()) return KeyboardEvent::kCtrlBreak;
         break;
       case KeyRead::kNothing:

@@ -1,7 +1,7 @@
-// The keyboard: bytes from the key source, with a short wait to tell a lone
-// Esc from the start of a sequence, decoded into DOS keys and handed out one
-// byte at a time as a DOS program reads them (a key without a character as
-// 0, then its scan code).
+// The keyboard: keys from the key source (key_source.h), with a short wait
+// to tell a lone Esc from the start of a sequence, handed out one byte at a
+// time as a DOS program reads them (a key without a character as 0, then its
+// scan code).
 #ifndef KW_CONSOLE_KEYBOARD_H_
 #define KW_CONSOLE_KEYBOARD_H_
 
@@ -20,8 +20,6 @@ class Keyboard {
   KeyboardEvent Fill(bool wait);
   bool HasKey() const { return hasScan_ || decoder_.HasKey(); }
   unsigned char TakeByte();  // only when HasKey()
-  // Hands out a key that came as a key event instead of bytes.
-  void Put(Key key) { decoder_.Put(key); }
   // Throws away every waiting key, also those still in the terminal.
   void Discard();
 

@@ -3,8 +3,8 @@
 // locale uses an 8-bit character set must never see a byte from 0x80 to 0x9F,
 // which such a terminal takes for a C1 control (0x9B is CSI, 0x9D OSC): there
 // letters the set holds are written in it, line drawing goes through the DEC
-// special graphics set (shifted in with ESC ( 0, out with ESC ( B), and any
-// other glyph is written as "?".
+// special graphics set (made G1 with ESC ) 0, shifted in with SO and out with
+// SI), and any other glyph is written as "?".
 #ifndef KW_CONSOLE_OUTPUT_CHARSET_H_
 #define KW_CONSOLE_OUTPUT_CHARSET_H_
 

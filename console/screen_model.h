@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "console/console.h"
+#include "console/screen_size.h"
 
 struct ModelCell {
   unsigned char glyph = ' ';

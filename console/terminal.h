@@ -1,13 +1,16 @@
 // The console's terminal as the operating system gives it: what standard
 // input and output are, the window's size and character set, writing the
-// screen's bytes, and the keyboard's mode. The POSIX calls behind it are in
-// terminal_posix.cpp; the console's own logic never makes them itself.
+// screen's bytes or drawing its cells, and the keyboard's mode. The calls
+// behind it are in terminal_posix.cpp and terminal_win32.cpp; the console's
+// own logic never makes them itself.
 #ifndef KW_CONSOLE_TERMINAL_H_
 #define KW_CONSOLE_TERMINAL_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "console/display.h"
 
 struct TerminalFacts {
   bool inputIsTerminal = false;
@@ -20,6 +23,19 @@ struct TerminalFacts {
 };
 
 TerminalFacts QueryTerminal();
+
+// What the system's messages call standard output that shows a screen, and
+// its window: "terminal", or "console" and "console window" on Windows.
+struct TerminalNames {
+  const char* device;
+  const char* window;
+};
+extern const TerminalNames kTerminalNames;
+
+// The system's own drawing of cells on standard output, when it is a
+// console that draws cells rather than taking bytes (the Windows console);
+// null otherwise. The restore gives the console back its colours and modes.
+Display* ConsoleCells();
 
 // The window's size now; false when it cannot be learnt.
 bool TerminalSize(int* columns, int* rows);
@@ -35,13 +51,19 @@ void WriteOutput(std::string_view bytes);
 // handler.
 void WriteOutputNoWait(const char* bytes, size_t size);
 
-// A line for standard error, apart from the screen.
-void WriteErrorOutput(std::string_view bytes);
+// Standard output is the terminal the program runs in the foreground of, and
+// it echoes the interrupt key as "^C" itself (ECHO and ECHOCTL set).
+bool TerminalEchoesInterruptKey();
+
+// The text and the system's line end (LF; CR LF on Windows) on standard
+// error, apart from the screen.
+void WriteStandardErrorLine(std::string_view text);
 
 // Puts the keyboard's terminal (standard input) into raw mode: no echo, no
 // line editing, Ctrl-C, Ctrl-\ and Ctrl-S as bytes; Ctrl-Z still suspends.
-// The mode found is kept for the restore. False when standard input is no
-// terminal.
+// (The Windows console: key events with Ctrl-C among them, and its window's
+// size changes.) The mode found is kept for the restore. False when
+// standard input is no terminal.
 bool EnterRawMode();
 
 // The restore, in a signal handler too: writes the restore bytes without

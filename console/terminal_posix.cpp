@@ -165,9 +165,22 @@ void WriteOutputNoWait(const char* bytes, size_t size) {
   errno = savedErrno;
 }
 
-void WriteErrorOutput(std::string_view bytes) {
-  const char* data = bytes.data();
-  size_t left = bytes.size();
+bool TerminalEchoesInterruptKey() {
+  constexpr tcflag_t kEchoesCtrlC = ISIG | ECHO | ECHOCTL;
+  struct termios mode;
+  if (tcgetpgrp(kOutputFd) != getpgrp() || tcgetattr(kOutputFd, &mode) != 0) return false;
+  return (mode.c_lflag & kEchoesCtrlC) == kEchoesCtrlC;
+}
+
+const TerminalNames kTerminalNames = {"terminal", "terminal"};
+
+// The terminal takes bytes.
+Display* ConsoleCells() { return nullptr; }
+
+void WriteStandardErrorLine(std::string_view text) {
+  std::string line = std::string(text) + "\n";
+  const char* data = line.data();
+  size_t left = line.size();
   while (left > 0) {
     ssize_t n = write(STDERR_FILENO, data, left);
     if (n < 0 && errno == EINTR) continue;

@@ -129,7 +129,7 @@ TEST(ConsoleOnATerminal, DrawsWithSequencesAndRestoresTheTerminalAtExit) {
     ExitProgram(9);
   }, 40);
   std::string drawn = ReadFor(child.master, "\xe2\x94\x8c\xc3\xb8");
-  EXPECT_EQ(drawn, "before \x1b[1;25r\x1b[H\x1b[2J\x1b[31m┌ø");
+  EXPECT_EQ(drawn, "before \x1b[1;25r\x1b[H\x1b[2J\x1b[22;31m┌ø");
   EXPECT_FALSE(child.Cooked());  // raw while the program runs
   Send(child.master, "\x1b");
   EXPECT_EQ(Wait(child.pid).exitCode, 0);
@@ -193,7 +193,7 @@ TEST(ConsoleCharset, AnEightBitLocaleGetsNoC1BytesOnATerminalOnly) {
       EXPECT_NE(out.find("\xe2\x95\x9d"), std::string::npos);  // ╝
     } else {
       EXPECT_EQ(high, 0u);
-      EXPECT_NE(out.find("\x1b(0"), std::string::npos);  // line drawing from the DEC set
+      EXPECT_NE(out.find("\x1b)0\x0e"), std::string::npos);  // line drawing from the DEC set in G1
     }
   }
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/screen_renderer.h"
+#include "tests/console/rendered_bytes.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(OutputCharset, EveryByteValueOnAnEightBitTerminalStaysOutOfTheC1Range) {
     if (b != 7 && b != 8 && b != 10 && b != 13) all.push_back(static_cast<char>(b));
   }
   for (OutputCharset charset : {OutputCharset::kLatin1, OutputCharset::kLatin9, OutputCharset::kAscii}) {
-    ScreenRenderer r(RenderMode::kTerminal, RenderOptions{.terminalRows = 25, .charset = charset});
+    RenderedBytes r(RenderMode::kTerminal, ByteDisplayOptions{.terminalRows = 25, .charset = charset});
     r.ClearScreen();
     for (int i = 0; i < 10; ++i) r.WriteText(all);  // wraps and scrolls
     r.SyncCursor();
@@ -85,20 +85,26 @@ TEST(OutputCharset, EveryByteValueOnAnEightBitTerminalStaysOutOfTheC1Range) {
       if (charset == OutputCharset::kAscii) {
         EXPECT_LT(c, 0x80) << "at " << i;
       }
-      if (out.compare(i, 3, "\x1b(0") == 0) lineDrawing = true;
-      if (out.compare(i, 3, "\x1b(B") == 0) lineDrawing = false;
+      if (out[i] == '\x0e') lineDrawing = true;
+      if (out[i] == '\x0f') lineDrawing = false;
     }
     EXPECT_FALSE(lineDrawing) << "the normal set is back at the end";
   }
 }
 
-TEST(OutputCharset, TheFrameIsDrawnInOneRunOfTheDecSet) {
-  ScreenRenderer r(RenderMode::kTerminal, RenderOptions{.terminalRows = 25, .charset = OutputCharset::kAscii});
+// The DEC set goes into G1 and is shifted in and out (SO, SI): the Linux
+// console in its UTF-8 mode ignores it in G0 (ESC ( 0) and shows the letters.
+// G1 is set once a paint; the restore leaves the terminal in G0.
+TEST(OutputCharset, TheFrameIsDrawnInOneRunOfTheDecSetInG1) {
+  RenderedBytes r(RenderMode::kTerminal, ByteDisplayOptions{.terminalRows = 25, .charset = OutputCharset::kAscii});
   r.ClearScreen();
-  r.WriteText("\xDA\xC4\xC4\xBF ok");
+  r.WriteText("\xDA\xC4\xC4\xBF ok \xB3");
   r.SyncCursor();
-  EXPECT_EQ(*r.Pending(), "\x1b[H\x1b[2J\x1b(0lqqk\x1b(B ok");
-  EXPECT_EQ(r.RestoreSequence(), "\x1b(B\x1b[?25h");
+  EXPECT_EQ(*r.Pending(), "\x1b[H\x1b[2J\x1b)0\x0elqqk\x0f ok \x0ex\x0f");
+  EXPECT_EQ(r.RestoreSequence(), "\x0f\x1b[?25h");
+  r.Pending()->clear();
+  r.Repaint();  // after a stop another program may have changed G1
+  EXPECT_EQ(*r.Pending(), "\x1b[H\x1b[2J\x1b[1;1H\x1b)0\x0elqqk\x0f ok \x0ex\x0f\x1b[1;10H");
 }
 
 }  // namespace

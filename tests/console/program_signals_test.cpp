@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <termios.h>
+
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/analyser/tally_fixture.h"
@@ -81,6 +84,51 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
       std::string after = ReadFor(tally.master);
       EXPECT_EQ(after.find("DONE"), std::string::npos) << "written after the hangup: " << after;
     }
+  }
+}
+
+// Ctrl-C typed in a terminal that echoes control keys (a shell leaves it so)
+// shows "^C" once: the terminal's echo, then the run's line end. Where the
+// terminal echoes no "^C" (no ECHOCTL, or a SIGINT sent by another program)
+// the run writes it.
+TEST(TallySignals, CtrlCShowsOneCaretCWhoeverEchoesIt) {
+  struct Case {
+    const char* what;
+    bool echoControl;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"typed, the terminal echoes ^C", true, true},
+      {"typed, the terminal echoes no control keys", false, true},
+      {"kill -INT", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir board;
+    ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);  // the run waits for it
+    ProgramOnATerminal tally(KW_TALLY_PATH, board.path());
+    ASSERT_GT(tally.pid, 0);
+    std::string output = ReadFor(tally.master, "Sorting log-file information ....");
+    ASSERT_NE(output.find("Sorting"), std::string::npos) << output;
+    usleep(300 * 1000);  // by now the run waits for the log's writer
+    struct termios mode;
+    ASSERT_EQ(tcgetattr(tally.master, &mode), 0);
+    EXPECT_TRUE(mode.c_lflag & ECHOCTL) << "the terminal's own setting";
+    if (!c.echoControl) mode.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+    ASSERT_EQ(tcsetattr(tally.master, TCSANOW, &mode), 0);
+    if (c.typed) {
+      ASSERT_EQ(write(tally.master, "\x03", 1), 1);
+    } else {
+      kill(tally.pid, SIGINT);
+    }
+    Outcome outcome = WaitWithin(tally.pid, 5000);
+    EXPECT_EQ(outcome.exitCode, 255);
+    std::string end = ReadFor(tally.master);
+    size_t first = end.find("^C");
+    ASSERT_NE(first, std::string::npos) << end;
+    EXPECT_EQ(end.find("^C", first + 1), std::string::npos) << end;
+    // The line end on the screen the run keeps: the cursor to column 1 of the next row.
+    EXPECT_TRUE(std::regex_search(end.substr(first), std::regex("^\\^C\x1b\\[[0-9]+;1H"))) << end;
   }
 }
 

@@ -1,11 +1,15 @@
 // The two renderings of the DOS screen: exact bytes for a pipe, and terminal
 // output that keeps DOS's wrap and scroll rules and never lets a data byte
 // act on the terminal.
-#include "console/screen_renderer.h"
+#include "tests/console/rendered_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "console/screen_size.h"
+#include "tests/support/seeded_bytes.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ void ExpectOnlySafeBytes(const std::string& out) {
 }
 
 TEST(PlainRendering, TextIsItsGlyphsWithLineEndsAndBell) {
-  ScreenRenderer r(RenderMode::kPlain);
+  RenderedBytes r(RenderMode::kPlain);
   r.ClearScreen();
   r.SetColour(3);
   r.GotoXY(10, 10);
@@ -73,7 +77,7 @@ TEST(PlainRendering, TextIsItsGlyphsWithLineEndsAndBell) {
 }
 
 TEST(PlainRendering, NeverWrapsNorWritesAnEscape) {
-  ScreenRenderer r(RenderMode::kPlain);
+  RenderedBytes r(RenderMode::kPlain);
   r.WriteText(std::string(100, 'x'));
   EXPECT_EQ(*r.Pending(), std::string(100, 'x'));
   r.Pending()->clear();
@@ -85,7 +89,7 @@ TEST(PlainRendering, NeverWrapsNorWritesAnEscape) {
 }
 
 TEST(TerminalRendering, BeforeTheFirstClearTextFlowsAtTheTerminalsCursor) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.WriteText("ERROR :  F\xE1");
   r.WriteLineEnd();
   r.SyncCursor();
@@ -94,20 +98,20 @@ TEST(TerminalRendering, BeforeTheFirstClearTextFlowsAtTheTerminalsCursor) {
 }
 
 TEST(TerminalRendering, ClearHomesAndLimitsScrollingOnATallTerminal) {
-  ScreenRenderer exact(RenderMode::kTerminal, 25);
+  RenderedBytes exact(RenderMode::kTerminal, 25);
   exact.ClearScreen();
   EXPECT_EQ(*exact.Pending(), "\x1b[H\x1b[2J");
   EXPECT_EQ(exact.RestoreSequence(), "\x1b[?25h");
 
-  ScreenRenderer tall(RenderMode::kTerminal, 50);
+  RenderedBytes tall(RenderMode::kTerminal, 50);
   tall.ClearScreen();
   tall.SetColour(2);
-  EXPECT_EQ(*tall.Pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[32m");
+  EXPECT_EQ(*tall.Pending(), "\x1b[1;25r\x1b[H\x1b[2J\x1b[22;32m");
   EXPECT_EQ(tall.RestoreSequence(), "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?25h");
 }
 
 TEST(TerminalRendering, WritingInColumn80MovesToTheNextRowAtOnce) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.Pending()->clear();
   r.WriteText(std::string(80, 'x'));
@@ -120,7 +124,7 @@ TEST(TerminalRendering, WritingInColumn80MovesToTheNextRowAtOnce) {
 }
 
 TEST(TerminalRendering, TheFrameCornerOnRow22DoesNotScroll) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.GotoXY(80, 22);
   r.WriteText("\xD9");
@@ -130,7 +134,7 @@ TEST(TerminalRendering, TheFrameCornerOnRow22DoesNotScroll) {
 }
 
 TEST(TerminalRendering, MovingBelowRow25ScrollsOneRow) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.GotoXY(1, 25);
   r.Pending()->clear();
@@ -147,7 +151,7 @@ TEST(TerminalRendering, MovingBelowRow25ScrollsOneRow) {
 }
 
 TEST(TerminalRendering, CursorMovesFollowDosRules) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.GotoXY(5, 3);
   r.WriteText("\n");  // LF keeps the column
@@ -165,7 +169,7 @@ TEST(TerminalRendering, CursorMovesFollowDosRules) {
 }
 
 TEST(TerminalRendering, PositionsOutsideTheScreenAreIgnored) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.GotoXY(7, 8);
   const int outside[][2] = {{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-3, 5}};
@@ -174,11 +178,13 @@ TEST(TerminalRendering, PositionsOutsideTheScreenAreIgnored) {
   EXPECT_EQ(r.Row(), 8);
 }
 
+// A normal colour ends the bold that the Linux console gives 90-97 and keeps
+// through a later 30-37.
 TEST(TerminalRendering, ColoursAreSgrCodesInDosOrder) {
-  const char* expected[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
-                              "90", "94", "92", "96", "91", "95", "93", "97"};
+  const char* expected[16] = {"22;30", "22;34", "22;32", "22;36", "22;31", "22;35", "22;33", "22;37",
+                              "90",    "94",    "92",    "96",    "91",    "95",    "93",    "97"};
   for (int colour = 0; colour < 16; ++colour) {
-    ScreenRenderer r(RenderMode::kTerminal, 25);
+    RenderedBytes r(RenderMode::kTerminal, 25);
     r.SetColour(colour);
     r.SetColour(colour);  // an unchanged colour sends nothing
     EXPECT_EQ(*r.Pending(), std::string("\x1b[") + expected[colour] + "m");
@@ -187,7 +193,7 @@ TEST(TerminalRendering, ColoursAreSgrCodesInDosOrder) {
 
 TEST(TerminalRendering, DataBytesNeverActOnTheTerminal) {
   for (bool cleared : {false, true}) {
-    ScreenRenderer r(RenderMode::kTerminal, 40);
+    RenderedBytes r(RenderMode::kTerminal, 40);
     if (cleared) r.ClearScreen();
     for (int i = 0; i < 30; ++i) r.WriteText(AllBytes());  // wraps and scrolls
     r.SyncCursor();
@@ -196,7 +202,7 @@ TEST(TerminalRendering, DataBytesNeverActOnTheTerminal) {
 }
 
 TEST(TerminalRendering, AReportLineWithAnEscapeShowsItAsAGlyph) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.Pending()->clear();
   r.WriteText("a\x1b[2Jb\x9b" "1m");
@@ -209,7 +215,7 @@ TEST(TerminalRendering, AReportLineWithAnEscapeShowsItAsAGlyph) {
 namespace {
 
 TEST(TerminalRendering, ARepaintDrawsTheCellsAsTheyStandWithTheirColours) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.ClearScreen();
   r.SetColour(4);
   r.WriteText("ab");
@@ -233,7 +239,7 @@ TEST(TerminalRendering, ARepaintDrawsTheCellsAsTheyStandWithTheirColours) {
 }
 
 TEST(TerminalRendering, ARepaintKeepsScrollingToTheScreenWhateverTheWindowsHeight) {
-  ScreenRenderer r(RenderMode::kTerminal, 25);
+  RenderedBytes r(RenderMode::kTerminal, 25);
   r.WriteText("before the screen");  // not the program's screen: no repaint
   r.Repaint();
   EXPECT_EQ(*r.Pending(), "before the screen");
@@ -251,7 +257,7 @@ TEST(TerminalRendering, ARepaintKeepsScrollingToTheScreenWhateverTheWindowsHeigh
 }
 
 TEST(TerminalRendering, ASmallWindowGetsOneLineAskingFor80x25) {
-  ScreenRenderer r(RenderMode::kTerminal, 40);
+  RenderedBytes r(RenderMode::kTerminal, 40);
   r.ClearScreen();
   r.SetColour(2);
   r.WriteText("menu");
@@ -262,7 +268,7 @@ TEST(TerminalRendering, ASmallWindowGetsOneLineAskingFor80x25) {
 }
 
 TEST(TerminalRendering, WithoutColoursNoColourIsEverSent) {
-  ScreenRenderer r(RenderMode::kTerminal, RenderOptions{.terminalRows = 25, .colours = false});
+  RenderedBytes r(RenderMode::kTerminal, ByteDisplayOptions{.terminalRows = 25, .colours = false});
   r.ClearScreen();
   for (int colour = 0; colour < 16; ++colour) {
     r.SetColour(colour);
@@ -272,6 +278,90 @@ TEST(TerminalRendering, WithoutColoursNoColourIsEverSent) {
   EXPECT_EQ(r.Pending()->find('m'), std::string::npos);
   EXPECT_EQ(r.RestoreSequence(), "\x1b[?25h");
   EXPECT_EQ(r.Cells().At(16, 1).colour, 15);  // the cells keep the colours
+}
+
+}  // namespace
+
+namespace {
+
+// A display that draws the operations into cells as a console does: what a
+// display that keeps no cells of its own (the Windows console) ends with.
+class CellsDisplay : public Display {
+ public:
+  CellsDisplay() : cells_(kScreenRows, std::vector<ModelCell>(kScreenColumns)) {}
+  void TakeScreen() override {}
+  void Clear() override {
+    for (auto& row : cells_) row.assign(kScreenColumns, ModelCell{});
+    MoveCursor(1, 1);
+  }
+  void ScrollUp() override {
+    cells_.erase(cells_.begin());
+    cells_.emplace_back(kScreenColumns);
+    MoveCursor(1, kScreenRows);
+  }
+  void MoveCursor(int column, int row) override {
+    column_ = column;
+    row_ = row;
+  }
+  void SetColour(int colour) override { colour_ = colour; }
+  void Glyph(unsigned char byte) override {
+    ASSERT_TRUE(column_ >= 1 && column_ <= kScreenColumns && row_ >= 1 && row_ <= kScreenRows)
+        << "a glyph at (" << column_ << "," << row_ << ")";
+    cells_[row_ - 1][column_ - 1] = {byte, colour_};
+    ++column_;
+  }
+  void Bell() override {}
+  void FlowControl(unsigned char) override { ADD_FAILURE() << "flowing text after the screen was taken"; }
+  void Settle() override {}
+  void Restart() override {}
+  void ShowAlone(std::string_view) override {}
+
+  const ModelCell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  int column_ = 1;
+  int row_ = 1;
+
+ private:
+  std::vector<std::vector<ModelCell>> cells_;
+  int colour_ = -1;
+};
+
+// Random writes, positions, colours and clears: the operations alone give
+// the renderer's own cells, and once synced its cursor, so a display needs
+// nothing but them; no glyph is ever drawn off the screen.
+TEST(TerminalRendering, TheOperationsAloneGiveTheScreensCellsAndCursor) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    SeededBytes random(seed);
+    CellsDisplay display;
+    ScreenRenderer r(&display, RenderMode::kTerminal);
+    r.ClearScreen();
+    for (int step = 0; step < 300; ++step) {
+      switch (random.Below(6)) {
+        case 0: r.GotoXY(random.Below(82), random.Below(27)); break;
+        case 1: r.SetColour(random.Below(16)); break;
+        case 2: r.WriteLineEnd(); break;
+        case 3:
+          if (random.OneIn(20)) r.ClearScreen();
+          break;
+        default: r.WriteText(random.Run(static_cast<size_t>(random.Below(120)), true)); break;
+      }
+      if (random.OneIn(10)) r.SyncCursor();
+    }
+    r.SyncCursor();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const ModelCell& want = r.Cells().At(column, row);
+        const ModelCell& got = display.At(column, row);
+        ASSERT_EQ(got.glyph, want.glyph) << "(" << column << "," << row << ")";
+        if (want.glyph != ' ') {
+          ASSERT_EQ(got.colour, want.colour) << "(" << column << "," << row << ")";
+        }
+      }
+    }
+    EXPECT_EQ(display.column_, r.Column());
+    EXPECT_EQ(display.row_, r.Row());
+  }
 }
 
 }  // namespace

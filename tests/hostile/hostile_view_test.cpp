@@ -168,7 +168,7 @@ TEST_F(HostileView, UnderAnEightBitLocaleNoByteOfTheC1RangeIsSent) {
   for (size_t i = 0; i < output.size(); ++i) {
     ASSERT_LT(static_cast<unsigned char>(output[i]), 0x80) << "at " << i;
   }
-  EXPECT_NE(output.find("\x1b(0lqqqq"), std::string::npos);  // the frame's top-left corner and edge
+  EXPECT_NE(output.find("\x1b)0\x0elqqqq"), std::string::npos);  // the frame's top-left corner and edge
 }
 
 TEST_F(HostileView, TheReportsOfHostileNamesShowAsTheirGlyphs) {

@@ -1,5 +1,5 @@
 // The keyboard's bytes on a POSIX system: poll() on standard input and on the
-// signals' wake pipe, then read().
+// signals' wake pipe, then read(), the bytes handed to the decoder.
 #include "console/key_source.h"
 
 #include <errno.h>
@@ -19,8 +19,7 @@ constexpr int kForegroundLookMs = 100;
 
 }  // namespace
 
-KeyRead ReadKeyBytes(int timeoutMs, char* buffer, size_t size, size_t* got) {
-  *got = 0;
+KeyRead ReadKeys(int timeoutMs, KeyDecoder* decoder) {
   bool lookForForeground = timeoutMs == kWaitForever && AwaitingForeground();
   int wakeFd = SignalWakeFd();
   struct pollfd p[2] = {{kKeyboardFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -32,9 +31,10 @@ KeyRead ReadKeyBytes(int timeoutMs, char* buffer, size_t size, size_t* got) {
     return KeyRead::kInterrupted;
   }
   if (p[0].revents & POLLNVAL) return KeyRead::kEnded;
-  ssize_t n = read(kKeyboardFd, buffer, size);
+  char buffer[256];
+  ssize_t n = read(kKeyboardFd, buffer, sizeof buffer);
   if (n > 0) {
-    *got = static_cast<size_t>(n);
+    decoder->Feed(std::string_view(buffer, static_cast<size_t>(n)));
     return KeyRead::kRead;
   }
   if (n < 0 && errno == EINTR) return KeyRead::kInterrupted;

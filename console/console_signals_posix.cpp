@@ -17,6 +17,7 @@
 namespace {
 
 volatile sig_atomic_t breakRequested = 0;
+volatile sig_atomic_t breakTyped = 0;
 volatile sig_atomic_t hungUp = 0;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t resized = 0;
@@ -33,8 +34,11 @@ void Wake() {
   }
 }
 
-void NoteBreak(int) {
+void NoteBreak(int, siginfo_t* info, void*) {
   int savedErrno = errno;
+  // The terminal driver sends the interrupt key's signal itself; kill()
+  // gives SI_USER.
+  breakTyped = info != nullptr && info->si_code == SI_KERNEL;
   breakRequested = 1;
   Wake();
   errno = savedErrno;
@@ -44,8 +48,7 @@ void NoteHangup(int) { hungUp = 1; }
 
 void NoteResize(int) {
   int savedErrno = errno;
-  resized = 1;
-  Wake();
+  NoteWindowResized();
   errno = savedErrno;
 }
 
@@ -66,15 +69,27 @@ void Unblock(int signalNumber) {
 // The handlers that only note run with nothing blocked; those that restore
 // the terminal block every other signal meanwhile, so that two restores never
 // run into each other.
-void Catch(int signalNumber, void (*handler)(int), bool blockOthers = false) {
+struct sigaction NewAction(bool blockOthers) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
   if (blockOthers) {
     sigfillset(&action.sa_mask);
   } else {
     sigemptyset(&action.sa_mask);
   }
+  return action;
+}
+
+void Catch(int signalNumber, void (*handler)(int), bool blockOthers = false) {
+  struct sigaction action = NewAction(blockOthers);
+  action.sa_handler = handler;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+void CatchWithInfo(int signalNumber, void (*handler)(int, siginfo_t*, void*), bool blockOthers) {
+  struct sigaction action = NewAction(blockOthers);
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO;
   sigaction(signalNumber, &action, nullptr);
 }
 
@@ -132,12 +147,7 @@ void EndOn(int signalNumber) {
   struct sigaction found;
   if (FoundIgnored(signalNumber, &found)) return;
   foundActions[signalNumber] = found;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_sigaction = RestoreAndEnd;
-  action.sa_flags = SA_SIGINFO;
-  sigfillset(&action.sa_mask);
-  sigaction(signalNumber, &action, nullptr);
+  CatchWithInfo(signalNumber, RestoreAndEnd, /*blockOthers=*/true);
 }
 
 }  // namespace
@@ -148,7 +158,8 @@ void InstallConsoleSignals(HangupAction hangup) {
   }
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  CatchUnlessIgnored(SIGINT, NoteBreak);
+  struct sigaction found;
+  if (!FoundIgnored(SIGINT, &found)) CatchWithInfo(SIGINT, NoteBreak, /*blockOthers=*/false);
   if (hangup == HangupAction::kKeepRunning) {
     CatchUnlessIgnored(SIGHUP, NoteHangup);
   } else {
@@ -178,12 +189,19 @@ bool TakeBreakRequest() {
 
 bool BreakPending() { return breakRequested != 0; }
 
+bool BreakTyped() { return breakTyped != 0; }
+
 bool HungUp() { return hungUp != 0; }
 
 bool TakeResumed() {
   if (!resumed) return false;
   resumed = 0;
   return true;
+}
+
+void NoteWindowResized() {
+  resized = 1;
+  Wake();
 }
 
 bool TakeResized() {
