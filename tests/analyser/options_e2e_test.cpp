@@ -153,7 +153,8 @@ TEST(TallyOptions, DashCRunsInTheBoardItNames) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
   RunResult view = RunProgram(KW_VIEW_PATH, {"-C", elsewhere.File("none")}, elsewhere.path());
   EXPECT_EQ(view.exitCode, 1);
-  EXPECT_EQ(view.output, "KW_VIEW: -C: " + elsewhere.File("none") + ": No such file or directory\n");
+  EXPECT_EQ(view.errors, "KW_VIEW: -C: " + elsewhere.File("none") + ": No such file or directory\n");
+  EXPECT_EQ(view.output, "");
 }
 
 // One line on standard error and exit code 1: nothing written, deleted or
@@ -186,7 +187,8 @@ TEST(TallyOptions, AWrongOptionSaysWhyAndTouchesNothing) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
     RunResult run = RunProgram(KW_TALLY_PATH, c.args, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "KW_TALLY: " + c.line + "\n");
+    EXPECT_EQ(run.errors, "KW_TALLY: " + c.line + "\n");
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(ReportsOf(dir), before);
     size_t now = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++now;

@@ -42,7 +42,7 @@ class Publish : public ::testing::Test {
   // until it stalls.
   bool StartStalled(Child* run, const std::string& call) {
     return run->Start(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT_STALL=" + call})) &&
-           run->WaitForOutput(kStalled);
+           run->WaitForErrors(kStalled);
   }
 
   // The viewer's check of the set, as the seam build gives it through

@@ -1,6 +1,7 @@
 // The tests' launcher (RunProgram runs through it; a few tests that need a
 // child of another kind make their own): a program run in a child process
-// with its standard output and error captured, started in a directory, with
+// with its standard output and its standard error captured apart, started
+// in a directory, with
 // extra environment settings, a file-size limit, another user, a mount
 // namespace of its own, standard input from a given descriptor, and watched
 // while it runs, so that a test can follow two runs at once; and writer
@@ -49,8 +50,9 @@ struct Launch {
 struct Outcome {
   int exitCode = -1;  // -1 when it did not end normally (or not within the bound)
   int signal = 0;
-  std::string output;   // all of it
-  std::string console;  // from the first progress line on
+  std::string output;   // standard output, all of it
+  std::string console;  // standard output from the first progress line on
+  std::string errors;   // standard error
 };
 
 inline int MillisecondsLeft(std::chrono::steady_clock::time_point end) {
@@ -70,14 +72,17 @@ class Child {
       waitpid(pid_, nullptr, 0);
     }
     if (outputFd_ >= 0) close(outputFd_);
+    if (errorFd_ >= 0) close(errorFd_);
   }
 
   // Returns once the program has been started (its exec done), so that what
   // is measured of the child from then on is the program's.
   bool Start(const Launch& launch) {
     int out[2];
+    int err[2];
     int execGate[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
+    if (pipe2(err, O_CLOEXEC) != 0) return false;
     if (pipe2(execGate, O_CLOEXEC) != 0) return false;
     std::vector<std::string> env = launch.environment;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -103,7 +108,7 @@ class Child {
       int input = launch.input >= 0 ? launch.input : open("/dev/null", O_RDONLY);
       dup2(input, 0);
       dup2(out[1], 1);
-      dup2(out[1], 2);
+      dup2(err[1], 2);
       if (launch.fileSizeLimit >= 0) {
         struct rlimit limit = {static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -127,22 +132,29 @@ class Child {
       _exit(127);
     }
     close(out[1]);
+    close(err[1]);
     close(execGate[1]);
     char ignored;
     while (read(execGate[0], &ignored, 1) > 0) {
     }
     close(execGate[0]);
     outputFd_ = out[0];
+    errorFd_ = err[0];
     fcntl(outputFd_, F_SETFL, O_NONBLOCK);
+    fcntl(errorFd_, F_SETFL, O_NONBLOCK);
     return true;
   }
 
   pid_t pid() const { return pid_; }
 
-  // What the program has written so far.
+  // What the program has written so far to standard output, and to error.
   const std::string& Output() {
     Drain();
     return output_;
+  }
+  const std::string& Errors() {
+    Drain();
+    return errors_;
   }
 
   // Polls until the output holds the text, for at most the bound.
@@ -150,6 +162,16 @@ class Child {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (Output().find(text) == std::string::npos) {
       if (MillisecondsLeft(end) == 0 || !Running()) return Output().find(text) != std::string::npos;
+      WaitForData(std::min(MillisecondsLeft(end), 50));
+    }
+    return true;
+  }
+
+  // The same for standard error.
+  bool WaitForErrors(const std::string& text, int boundMs = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (Errors().find(text) == std::string::npos) {
+      if (MillisecondsLeft(end) == 0 || !Running()) return Errors().find(text) != std::string::npos;
       WaitForData(std::min(MillisecondsLeft(end), 50));
     }
     return true;
@@ -202,19 +224,21 @@ class Child {
     size_t progress = output_.find(kProgressStart);
     if (progress == std::string::npos) progress = 0;
     outcome.console = output_.substr(progress);
+    outcome.errors = errors_;
     return outcome;
   }
 
  private:
   void WaitForData(int ms) {
-    struct pollfd p = {outputFd_, POLLIN, 0};
-    poll(&p, 1, ms);
+    struct pollfd p[2] = {{outputFd_, POLLIN, 0}, {errorFd_, POLLIN, 0}};
+    poll(p, 2, ms);
   }
 
   void Drain() {
     char buffer[65536];
     ssize_t n;
     while ((n = read(outputFd_, buffer, sizeof buffer)) > 0) output_.append(buffer, static_cast<size_t>(n));
+    while ((n = read(errorFd_, buffer, sizeof buffer)) > 0) errors_.append(buffer, static_cast<size_t>(n));
   }
 
   void Ended(int status) {
@@ -225,8 +249,10 @@ class Child {
 
   pid_t pid_ = -1;
   int outputFd_ = -1;
+  int errorFd_ = -1;
   bool ended_ = false;
   std::string output_;
+  std::string errors_;
   Outcome outcome_;
 };
 

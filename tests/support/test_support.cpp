@@ -86,7 +86,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   launch.input = inPipe[0];
   child_process::Outcome outcome = child_process::RunProgramWith(launch);
   close(inPipe[0]);
-  return {outcome.exitCode, outcome.signal, outcome.output};
+  return {outcome.exitCode, outcome.signal, outcome.output, outcome.errors};
 }
 
 RunResult RunInChild(const std::function<void()>& body) {

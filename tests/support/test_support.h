@@ -30,7 +30,8 @@ bool PathExists(const std::string& path);        // any kind of entry
 struct RunResult {
   int exitCode = -1;   // -1 when the program did not end normally
   int signal = 0;       // the signal that ended it, if one did
-  std::string output;   // standard output and standard error, interleaved
+  std::string output;   // standard output
+  std::string errors;   // standard error
 };
 
 // Runs the program with the arguments in the directory, standard input from

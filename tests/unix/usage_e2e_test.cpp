@@ -276,7 +276,7 @@ TEST(UsageE2e, EveryOtherArgumentKeepsItsDosMeaningInKwTally) {
     WriteBoard(dir);
     RunResult run = RunProgram(KW_TALLY_PATH, c.args, dir.path());
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0];
-    EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
+    EXPECT_NE((run.output + run.errors).find(c.shows), std::string::npos) << run.output << run.errors;
     EXPECT_EQ(run.output.find("Usage:"), std::string::npos) << run.output;
   }
 }

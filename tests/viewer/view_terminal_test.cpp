@@ -62,7 +62,8 @@ TEST_F(ViewTerminal, WithoutATerminalItSaysSoInOneLineAndEndsWith1) {
   WriteReports();
   RunResult piped = RunProgram(KW_VIEW_PATH, {}, dir_.path(), "f\x1b");
   EXPECT_EQ(piped.exitCode, 1);
-  EXPECT_EQ(piped.output, kNotATerminal + "\n");  // no menu text dumped
+  EXPECT_EQ(piped.errors, kNotATerminal + "\n");
+  EXPECT_EQ(piped.output, "") << "no menu text dumped";
 
   struct Case {
     const char* what;

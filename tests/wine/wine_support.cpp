@@ -62,7 +62,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   launch.args = args;
   launch.directory = directory;
   child_process::Outcome outcome = child_process::RunProgramWith(launch);
-  return {outcome.exitCode, outcome.signal, outcome.output};
+  return {outcome.exitCode, outcome.signal, outcome.output, outcome.errors};
 }
 
 RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,
