@@ -67,6 +67,7 @@ void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, Tra
   }));
   userBatch.Run();
   fileBatch.Run();
+  if (!users.ok() || !files.ok()) NoteNoMemory();
   status->Check(users.ok() && files.ok());
 }
 

@@ -182,8 +182,9 @@ void ConsoleStart(ConsoleOptions options) {
   if (c.started) return;
   Flush();  // whatever was written before the start went out plainly
   TerminalFacts facts = QueryTerminal();
-  // A terminal that cannot place the cursor gets the plain text.
-  bool terminal = facts.outputIsTerminal && !facts.dumb;
+  // A terminal that cannot place the cursor gets the plain text; a silent
+  // console gives the terminal nothing, not even its restore.
+  bool terminal = !options.silent && facts.outputIsTerminal && !facts.dumb;
   RenderMode mode = terminal ? RenderMode::kTerminal : RenderMode::kPlain;
   Display* cells = terminal ? ConsoleCells() : nullptr;
   if (cells == nullptr) {
@@ -191,7 +192,7 @@ void ConsoleStart(ConsoleOptions options) {
                                                    .charset = ChooseOutputCharset(terminal, facts.codeset),
                                                    .colours = !facts.noColour});
   }
-  c.display = cells != nullptr ? cells : &c.bytes;
+  c.display = options.silent ? &c.hidden : cells != nullptr ? cells : &c.bytes;
   c.screen = ScreenRenderer(c.display, mode);
   c.started = true;
   c.readsKeys = options.keyboard;
@@ -217,6 +218,12 @@ std::string FullScreenProblem() {
 }
 
 void WriteErrorLine(std::string_view text) { WriteStandardErrorLine(text); }
+
+void WriteFailureLine(std::string_view text) {
+  Console& c = Get();
+  if (c.display != &c.hidden && ErrorOutputIsTheScreen()) return;
+  WriteStandardErrorLine(text);
+}
 
 void ClearScreen() {
   NoticeEvents();

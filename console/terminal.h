@@ -24,6 +24,10 @@ struct TerminalFacts {
 
 TerminalFacts QueryTerminal();
 
+// Standard error is the very terminal (or console) that standard output
+// shows the screen on.
+bool ErrorOutputIsTheScreen();
+
 // What the system's messages call standard output that shows a screen, and
 // its window: "terminal", or "console" and "console window" on Windows.
 struct TerminalNames {

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -176,6 +177,12 @@ const TerminalNames kTerminalNames = {"terminal", "terminal"};
 
 // The terminal takes bytes.
 Display* ConsoleCells() { return nullptr; }
+
+bool ErrorOutputIsTheScreen() {
+  struct stat output, error;
+  return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &output) == 0 &&
+         fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
+}
 
 void WriteStandardErrorLine(std::string_view text) {
   std::string line = std::string(text) + "\n";

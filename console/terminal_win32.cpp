@@ -236,6 +236,11 @@ void WriteOutputNoWait(const char* bytes, size_t size) { WriteOutput(std::string
 
 bool TerminalEchoesInterruptKey() { return false; }
 
+bool ErrorOutputIsTheScreen() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+}
+
 void WriteStandardErrorLine(std::string_view text) {
   std::string line = std::string(text) + "\r\n";
   DWORD written = 0;

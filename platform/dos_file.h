@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/file_time.h"
@@ -99,6 +100,7 @@ class DosFile {
 
  private:
   long handle_ = -1;  // the system's descriptor or handle
+  std::string name_;  // as it was opened or made, for the cause of a failure
 };
 
 #endif  // KW_PLATFORM_DOS_FILE_H_

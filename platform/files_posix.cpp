@@ -30,6 +30,7 @@
 #include "common/phase_status.h"
 #include "common/program_exit.h"
 #include "platform/dos_file.h"
+#include "common/failure_cause.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
 #include "platform/host_handle.h"
@@ -151,9 +152,15 @@ bool MakeWayFor(std::string_view dosName, std::string* hostPath) {
   std::string existing = ResolveName(dosName);
   struct stat st;
   if (EntryStat(existing, &st)) {
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
     bool regular = S_ISREG(st.st_mode);
-    if (regular && !OwnerMayWrite(st)) return false;
+    if (regular && !OwnerMayWrite(st)) {
+      errno = EACCES;
+      return false;
+    }
     if ((!regular || existing != wanted) && unlink(existing.c_str()) != 0) return false;
   }
   *hostPath = wanted;
@@ -494,6 +501,7 @@ void SyncDirectoryOf(const std::string& path) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+
 }  // namespace
 
 // ---- open_entry_posix.h ----
@@ -523,6 +531,25 @@ int ReopenEntry(int handle, const struct stat& entry, int directory, const char*
   return fd;
 }
 
+namespace {
+
+// ---- Why an operation failed ----
+
+// Notes the failure on the name, for the system's reason (errno), or for
+// the given one; false, for the operation to return.
+bool Failed(std::string_view name) {
+  NoteFailure(name, errno != 0 ? std::strerror(errno) : std::strerror(EIO));
+  return false;
+}
+bool Failed(std::string_view name, int error) {
+  errno = error;
+  return Failed(name);
+}
+// A failure the fault seam made: an input/output error, as a failing disk gives.
+bool FaultFailed(std::string_view name) { return Failed(name, EIO); }
+
+}  // namespace
+
 // ---- file_names.h ----
 
 std::string ResolveName(std::string_view dosName) { return ResolveNameFor(dosName, DosFile::Links::kFollow); }
@@ -532,14 +559,31 @@ std::string ResolveName(std::string_view dosName) { return ResolveNameFor(dosNam
 // would follow exists. Nothing is opened, so a FIFO's writer is left for
 // the reading.
 bool NameExists(std::string_view dosName, DosFile::Links links) {
+  ForgetFailure();
   std::string path = ResolveNameFor(dosName, links);
   if (links == DosFile::Links::kFollow) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return Failed(dosName);
+    return !S_ISDIR(st.st_mode) || Failed(dosName, EISDIR);
   }
-  BorrowedIdentity identity;
-  Walk walk;
-  return WalkOwnLinks(path, &walk, &identity) && !S_ISDIR(walk.entryStat.st_mode) && Admits(walk, links);
+  int error = 0;
+  bool exists = false;
+  {
+    BorrowedIdentity identity;
+    Walk walk;
+    errno = 0;  // a walk the rules stop sets none
+    bool walked = WalkOwnLinks(path, &walk, &identity);
+    if (!walked) {
+      error = errno != 0 ? errno : EACCES;
+    } else if (S_ISDIR(walk.entryStat.st_mode)) {
+      error = EISDIR;
+    } else if (!Admits(walk, links)) {
+      error = EACCES;
+    } else {
+      exists = true;
+    }
+  }
+  return exists || Failed(dosName, error);
 }
 
 bool IsReadOnly(std::string_view dosName) {
@@ -548,11 +592,14 @@ bool IsReadOnly(std::string_view dosName) {
 }
 
 bool EraseFile(std::string_view dosName) {
+  ForgetFailure();
   std::string path = ResolveName(dosName);
-  if (FaultOnPath(FaultKind::kDelete, path)) return false;
+  if (FaultOnPath(FaultKind::kDelete, path)) return FaultFailed(dosName);
   struct stat st;
-  if (!EntryStat(path, &st) || S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !OwnerMayWrite(st))) return false;
-  return unlink(path.c_str()) == 0;
+  if (!EntryStat(path, &st)) return Failed(dosName);
+  if (S_ISDIR(st.st_mode)) return Failed(dosName, EISDIR);
+  if (S_ISREG(st.st_mode) && !OwnerMayWrite(st)) return Failed(dosName, EACCES);
+  return unlink(path.c_str()) == 0 || Failed(dosName);
 }
 
 void RemoveEntryQuietly(const char* hostPath) {
@@ -567,54 +614,68 @@ bool CloseHostHandle(long handle) { return HostClose(static_cast<int>(handle)); 
 // ---- dos_file.h ----
 
 bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links, Wait wait) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
+  errno = 0;
   int fd = HostOpen(ResolveNameFor(dosName, links), access, links, wait);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(dosName);
   if (!MayOpen(fd, access)) {
+    struct stat st;
+    bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     HostClose(fd);
-    return false;
+    return Failed(dosName, directory ? EISDIR : EACCES);
   }
   handle_ = fd;
+  name_ = dosName;
   return true;
 }
 
 bool DosFile::Create(std::string_view dosName) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   std::string path;
-  if (!MakeWayFor(dosName, &path) || FaultOnPath(FaultKind::kCreate, path)) return false;
+  errno = 0;
+  if (!MakeWayFor(dosName, &path)) return Failed(dosName, errno != 0 ? errno : EACCES);
+  if (FaultOnPath(FaultKind::kCreate, path)) return FaultFailed(dosName);
   int fd = OpenForCreate(path);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(dosName);
   handle_ = fd;
+  name_ = dosName;
   return true;
 }
 
 bool DosFile::CreateReplacement(std::string_view dosName, std::string_view newName) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   std::string original = ResolveName(dosName);
   std::string path(newName);
   struct stat old;
   bool replaces = EntryStat(original, &old);
-  if (replaces && (S_ISDIR(old.st_mode) || (S_ISREG(old.st_mode) && !OwnerMayWrite(old)))) return false;
-  if (FaultOnPath(FaultKind::kCreate, path)) return false;
+  if (replaces && S_ISDIR(old.st_mode)) return Failed(dosName, EISDIR);
+  if (replaces && S_ISREG(old.st_mode) && !OwnerMayWrite(old)) return Failed(dosName, EACCES);
+  if (FaultOnPath(FaultKind::kCreate, path)) return FaultFailed(newName);
   RemoveEntryQuietly(path.c_str());  // a file an earlier run left, or a link planted there
   int fd = OpenNewFile(path);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(newName);
   RemoveOnAbnormalEnd(path.c_str());
   if (replaces && S_ISREG(old.st_mode)) TakeAttributesOf(old, fd);
   handle_ = fd;
+  name_ = newName;
   return true;
 }
 
 bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName) {
+  ForgetFailure();
   std::string from(newName);
   std::string to = CreatedPath(dosName);
   std::string twin = ResolveName(dosName);
   struct stat mine, named;
   if (handle_ < 0 || fstat(static_cast<int>(handle_), &mine) != 0 || !EntryStat(from, &named) ||
-      !SameFile(mine, named) || FaultOnPath(FaultKind::kRename, to)) {
-    return false;
+      !SameFile(mine, named)) {
+    return Failed(newName, ESTALE);
   }
-  if (rename(from.c_str(), to.c_str()) != 0) return false;
+  if (FaultOnPath(FaultKind::kRename, to)) return FaultFailed(dosName);
+  if (rename(from.c_str(), to.c_str()) != 0) return Failed(dosName);
   KeepFile(from.c_str());
   // An old report under another letter case goes, as a create would replace it.
   if (twin != to) RemoveEntryQuietly(twin.c_str());
@@ -622,9 +683,11 @@ bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName
 }
 
 bool DosFile::Read(void* data, size_t size, size_t* got) {
+  ForgetFailure();
   *got = 0;
   int fd = static_cast<int>(handle_);
-  if (fd < 0 || FaultOnFile(FaultKind::kRead, handle_)) return false;
+  if (fd < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kRead, handle_)) return FaultFailed(name_);
   for (;;) {
     ssize_t n = read(fd, data, size);
     if (n >= 0) {
@@ -632,15 +695,17 @@ bool DosFile::Read(void* data, size_t size, size_t* got) {
       FaultNoteBytes(*got);
       return true;
     }
-    if (errno != EINTR) return false;
+    if (errno != EINTR) return Failed(name_);
     CheckBreak();
   }
 }
 
 // A short write is carried on until all is written or the disk says no.
 bool DosFile::Write(const void* data, size_t size) {
+  ForgetFailure();
   int fd = static_cast<int>(handle_);
-  if (fd < 0 || FaultOnFile(FaultKind::kWrite, handle_)) return false;
+  if (fd < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kWrite, handle_)) return FaultFailed(name_);
   FaultNoteBytes(size);
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -649,7 +714,7 @@ bool DosFile::Write(const void* data, size_t size) {
       CheckBreak();
       continue;
     }
-    if (n <= 0) return false;
+    if (n <= 0) return Failed(name_, n == 0 ? ENOSPC : errno);
     bytes += n;
     size -= static_cast<size_t>(n);
   }
@@ -657,15 +722,19 @@ bool DosFile::Write(const void* data, size_t size) {
 }
 
 bool DosFile::Seek(int64_t offset) {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSeek, handle_)) return false;
-  return offset >= 0 && lseek(static_cast<int>(handle_), offset, SEEK_SET) >= 0;
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kSeek, handle_)) return FaultFailed(name_);
+  if (offset < 0) return Failed(name_, EINVAL);
+  return lseek(static_cast<int>(handle_), offset, SEEK_SET) >= 0 || Failed(name_);
 }
 
 bool DosFile::ModificationTime(FileTime* time) {
+  ForgetFailure();
   struct stat st;
-  if (handle_ < 0 || FaultOnFile(FaultKind::kTime, handle_) || fstat(static_cast<int>(handle_), &st) != 0) {
-    return false;
-  }
+  if (handle_ < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kTime, handle_)) return FaultFailed(name_);
+  if (fstat(static_cast<int>(handle_), &st) != 0) return Failed(name_);
   struct tm local;
   if (localtime_r(&st.st_mtime, &local) == nullptr) return false;
   time->year = local.tm_year + 1900;
@@ -678,8 +747,10 @@ bool DosFile::ModificationTime(FileTime* time) {
 }
 
 bool DosFile::Sync() {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSync, handle_)) return false;
-  return fsync(static_cast<int>(handle_)) == 0;
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kSync, handle_)) return FaultFailed(name_);
+  return fsync(static_cast<int>(handle_)) == 0 || Failed(name_);
 }
 
 
@@ -714,14 +785,21 @@ namespace {
 bool PlaceReady(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISDIR(st.st_mode)) return false;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   if (!S_ISREG(st.st_mode)) return true;
-  if (!OwnerMayWrite(st)) return false;
+  if (!OwnerMayWrite(st)) {
+    errno = EACCES;
+    return false;
+  }
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return true;  // the rename itself will tell
   int flags = 0;
   bool kept = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
   close(fd);
+  errno = kept ? EPERM : 0;
   return !kept;
 }
 
@@ -729,7 +807,10 @@ bool PlaceReady(const std::string& path) {
 
 bool ReplaceSet(std::span<Replacement> set) {
   for (const Replacement& replacement : set) {
-    if (replacement.file != nullptr && !PlaceReady(ResolveName(replacement.dosName))) return false;
+    errno = 0;
+    if (replacement.file != nullptr && !PlaceReady(ResolveName(replacement.dosName))) {
+      return Failed(replacement.dosName, errno != 0 ? errno : EPERM);
+    }
   }
   bool published = true;
   std::vector<std::string> directories;

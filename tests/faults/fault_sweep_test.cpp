@@ -279,6 +279,7 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
     for (int p = kUserPass; p <= phase; ++p) console += kProgress[p];
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, console + ErrorLines(kPhaseMessages[phase]));
+    EXPECT_EQ(run.errors, "KW_TALLY: " + call.path + ": Input/output error\n") << "the cause on standard error";
     ExpectLeftovers(dir, call, phase);
   }
   RecordProperty("failing", failing);
