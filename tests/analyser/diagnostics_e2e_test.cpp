@@ -102,7 +102,7 @@ TEST(TallyDiagnostics, QuietWritesNothingButAFailuresLine) {
     EXPECT_EQ(failed.errors, "KW_TALLY: NOPE.LOG: No such file or directory\n");
   }
   // A real file-size limit, past which the reading's scratch files cannot
-  // grow: both are written, and the second one's failure is told.
+  // grow: both are written, and the first failure is told.
   Launch limited;
   limited.program = KW_TALLY_PATH;
   limited.args = {"-q"};
@@ -111,7 +111,7 @@ TEST(TallyDiagnostics, QuietWritesNothingButAFailuresLine) {
   Outcome full = RunProgramWith(limited);
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.output, "");
-  EXPECT_EQ(full.errors, "KW_TALLY: KW_DN.TMP: File too large\n");
+  EXPECT_EQ(full.errors, "KW_TALLY: KW_UP.TMP: File too large\n");
 }
 
 TEST(ViewDiagnostics, AMissingReportIsNamedOnStandardError) {
