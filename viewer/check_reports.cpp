@@ -91,6 +91,8 @@ bool TakeAnalysisStamp(AnalysisStamp* stamp) {
 
 }  // namespace
 
+bool CallersReportIsThere() { return NameExists(kCallersReportName, DosFile::Links::kOwnersOnlyNoDevices); }
+
 AnalysisStamp CheckReports() {
   AnalysisStamp stamp;
   bool ok = SetIsWhole() && AllReportsExist();

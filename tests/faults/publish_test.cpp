@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/faults/faults_fixture.h"
 
@@ -133,6 +136,87 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
       ASSERT_EQ(system(("chattr -i " + dir_.File("KW_DN10.TXT")).c_str()), 0);
     }
   }
+}
+
+// The JSON lists and the callers' report are part of the set: each
+// operation of a run with them made to fail in turn leaves either the whole
+// new set or the whole earlier one (a publish cut between two renames
+// finished by the next run), never a new JSON beside old reports, or the
+// reverse.
+TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
+  const std::vector<std::string> options = {"--callers", "--json=LISTS.JSN"};
+  const char* const set[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_CALL10.TXT", "KW_DNFIL.TXT", "LISTS.JSN"};
+  // The set's files, the JSON's time of making aside (each run makes its own).
+  auto setIn = [&](const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const char* name : set) files[name] = ReadFile(dir.File(name));
+    std::string& json = files["LISTS.JSN"];
+    size_t at = json.find("\"generated\"");
+    if (at != std::string::npos) json.erase(at, json.find('\n', at) - at);
+    return files;
+  };
+  auto board = [&](const TempDir& dir) {
+    WriteFile(dir.File("FILES.LOG"), OldLog());
+    WriteFile(dir.File("ACTIVITY.LOG"), Call("OLDUSER"));
+    Launch earlier = TallyIn(dir);
+    earlier.args = options;
+    EXPECT_EQ(RunProgramWith(earlier).exitCode, 0);
+    WriteFile(dir.File("FILES.LOG"), NewLog());
+    WriteFile(dir.File("ACTIVITY.LOG"), Call("NEWUSER1") + Call("NEWUSER2") + Call("NEWUSER1"));
+  };
+  // The earlier set, the clean new one and every call of a clean run.
+  TempDir traces;
+  std::map<std::string, std::string> earlier, fresh;
+  struct Call {
+    std::string kind;
+    long n;
+    std::string path;
+  };
+  std::vector<Call> calls;
+  {
+    TempDir dir;
+    board(dir);
+    earlier = setIn(dir);
+    Launch clean = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT_TRACE=" + traces.File("clean")});
+    clean.args = options;
+    ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
+    fresh = setIn(dir);
+    std::istringstream in(ReadFile(traces.File("clean")));
+    std::string kind, state, path;
+    long n;
+    size_t bytes;
+    while (in >> kind >> n >> bytes >> state >> path) calls.push_back({kind, n, path});
+  }
+  ASSERT_NE(earlier["LISTS.JSN"], fresh["LISTS.JSN"]);
+  int failed = 0;
+  for (const Call& call : calls) {
+    std::string fault = call.kind + ":" + std::to_string(call.n);
+    SCOPED_TRACE(fault);
+    TempDir dir;
+    board(dir);
+    Launch faulty = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=" + fault});
+    faulty.args = options;
+    Outcome run = RunProgramWith(faulty);
+    ASSERT_EQ(run.signal, 0);
+    if (run.exitCode == 0) {
+      // A failed reading of the caller log counts what it read, quietly.
+      if (call.path != "ACTIVITY.LOG") {
+        EXPECT_EQ(setIn(dir), fresh);
+      }
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(run.exitCode, 1);
+    if (PathExists(dir.File("KW_TALLY.PUB"))) {
+      // Cut between two renames: the next run puts the rest in place.
+      Launch next = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"});
+      EXPECT_EQ(RunProgramWith(next).exitCode, 1);
+      EXPECT_EQ(setIn(dir), fresh);
+    } else {
+      EXPECT_EQ(setIn(dir), earlier);
+    }
+  }
+  EXPECT_GT(failed, 30);
 }
 
 }  // namespace
