@@ -14,13 +14,12 @@
 
 #include "tests/analyser/tally_fixture.h"
 #include "tests/support/board_lines.h"
-#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using board_lines::Transfer;
-using namespace child_process;
+using tally_fixture::TallyIn;
 
 std::string Log() {
   std::string log;
@@ -28,11 +27,9 @@ std::string Log() {
   return log;
 }
 
-Outcome Tally(const TempDir& dir, const std::vector<std::string>& args = {}, uid_t user = 0) {
-  Launch launch;
-  launch.program = KW_TALLY_PATH;
+RunResult Tally(const TempDir& dir, const std::vector<std::string>& args = {}, uid_t user = 0) {
+  Launch launch = TallyIn(dir);
   launch.args = args;
-  launch.directory = dir.path();
   launch.user = user;
   return RunProgramWith(launch);
 }
@@ -65,7 +62,7 @@ TEST(TallyDiagnostics, EveryFailureNamesItsFileAndTheReason) {
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), Log());
     c.make(dir);
-    Outcome run = Tally(dir);
+    RunResult run = Tally(dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, c.line + "\n");
     EXPECT_NE(run.output.find("ERROR :  "), std::string::npos) << "the console's own lines as before";
@@ -80,7 +77,7 @@ TEST(TallyDiagnostics, ABoardTheRunMayNotWriteSaysSo) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), Log());
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  Outcome run = Tally(dir, {}, nobody->pw_uid);
+  RunResult run = Tally(dir, {}, nobody->pw_uid);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.errors, "KW_TALLY: KW_TALLY.LCK: Permission denied\n");
   EXPECT_NE(run.console.find("Could not create temporary files !"), std::string::npos) << run.console;
@@ -91,24 +88,22 @@ TEST(TallyDiagnostics, QuietWritesNothingButAFailuresLine) {
   WriteFile(dir.File("FILES.LOG"), Log());
   for (const char* quiet : {"-q", "--quiet"}) {
     SCOPED_TRACE(quiet);
-    Outcome good = Tally(dir, {quiet});
+    RunResult good = Tally(dir, {quiet});
     EXPECT_EQ(good.exitCode, 0);
     EXPECT_EQ(good.output, "");
     EXPECT_EQ(good.errors, "");
     EXPECT_TRUE(PathExists(dir.File("KW_UP10.TXT")));
-    Outcome failed = Tally(dir, {"NOPE.LOG", quiet});
+    RunResult failed = Tally(dir, {"NOPE.LOG", quiet});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.output, "");
     EXPECT_EQ(failed.errors, "KW_TALLY: NOPE.LOG: No such file or directory\n");
   }
   // A real file-size limit, past which the reading's scratch files cannot
   // grow: both are written, and the first failure is told.
-  Launch limited;
-  limited.program = KW_TALLY_PATH;
+  Launch limited = TallyIn(dir);
   limited.args = {"-q"};
-  limited.directory = dir.path();
   limited.fileSizeLimit = 64;
-  Outcome full = RunProgramWith(limited);
+  RunResult full = RunProgramWith(limited);
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.output, "");
   EXPECT_EQ(full.errors, "KW_TALLY: KW_UP.TMP: File too large\n");

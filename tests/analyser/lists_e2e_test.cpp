@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +20,6 @@ namespace {
 
 using board_lines::Call;
 using board_lines::Transfer;
-
-const char* const kSet[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_CALL10.TXT", "KW_DNFIL.TXT", "LISTS.JSON"};
 
 // Fourteen users, so that each list is cut at ten; names a page or a
 // script must take as text; eighteen files.
@@ -223,8 +220,8 @@ TEST_F(Lists, TheTitleStandsInTheActivityLine) {
 // One line on standard error and exit code 1; the earlier set as it was.
 TEST_F(Lists, ABadFileOrTitleLeavesTheEarlierSet) {
   ASSERT_EQ(Tally({"--callers", "--json=LISTS.JSON"}).exitCode, 0);
-  std::map<std::string, std::string> earlier;
-  for (const char* name : kSet) earlier[name] = ReadFile(dir_.File(name));
+  const ReportSet earlier = ReportsIn(dir_);
+  const std::string earlierJson = ReadFile(dir_.File("LISTS.JSON"));
   WriteFile(dir_.File("FILES.LOG"), Transfer('D', "OTHER.ZIP", "SOMEONE ELSE"));
   struct Case {
     std::vector<std::string> args;
@@ -241,7 +238,8 @@ TEST_F(Lists, ABadFileOrTitleLeavesTheEarlierSet) {
     RunResult run = Tally(c.args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, c.line + "\n");
-    for (const char* name : kSet) EXPECT_EQ(ReadFile(dir_.File(name)), earlier[name]) << name;
+    EXPECT_EQ(ReportsIn(dir_), earlier);
+    EXPECT_EQ(ReadFile(dir_.File("LISTS.JSON")), earlierJson);
     for (const char* left : {"KW_UP10.NEW", "KW_DN10.NEW", "KW_CALL10.NEW", "KW_DNFIL.NEW", "LISTS.JSON.NEW",
                              "KW_TALLY.PUB"}) {
       EXPECT_FALSE(PathExists(dir_.File(left))) << left;

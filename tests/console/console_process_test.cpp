@@ -93,7 +93,7 @@ TEST(ConsoleOnAPipe, AClosedPipeDoesNotStopTheRun) {
   });
   close(child.outputFd);
   child.outputFd = -1;
-  Outcome outcome = Wait(child.pid);
+  RunResult outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, 7);
 }
@@ -113,7 +113,7 @@ TEST(ConsoleOnAPipe, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
     ExitProgram(3);
   });
   EXPECT_EQ(ReadFor(child.outputFd), "1000 -1 EFBIG\r\n");
-  Outcome outcome = Wait(child.pid);
+  RunResult outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, 3);
 }

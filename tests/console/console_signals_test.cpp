@@ -140,7 +140,7 @@ TEST(ConsoleSignals, AHangupEndsAFullScreenProgramButNotOneThatOnlyWrites) {
     PtyChild child(DrawAndWork, 40);
     ASSERT_NE(ReadFor(child.master, "x").find("x"), std::string::npos);
     kill(child.pid, SIGHUP);
-    Outcome outcome = WaitWithin(child.pid, 5000);
+    RunResult outcome = WaitWithin(child.pid, 5000);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, 7);  // the run went on to its end
     // From the hangup on it wrote nothing: no more lines, no restore.
@@ -169,7 +169,7 @@ TEST(ConsoleSignals, ATerminalThatStoppedReadingDoesNotKeepTheProgramFromEnding)
     }, 40);
     usleep(500 * 1000);  // the terminal's buffers are full long before this
     kill(child.pid, c.signal);
-    Outcome outcome = WaitWithin(child.pid, 2000);
+    RunResult outcome = WaitWithin(child.pid, 2000);
     if (c.exitCode >= 0) {
       EXPECT_EQ(outcome.exitCode, c.exitCode);
     } else {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using console_child::Outcome;
 using console_child::ProgramOnATerminal;
 using console_child::ReadFor;
 using console_child::WaitWithin;
@@ -71,7 +70,7 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
     std::string transfers = FortyUsers() + Transfer('D', "B.ZIP", "USER1");
     ASSERT_EQ(write(log, transfers.data(), transfers.size()), static_cast<ssize_t>(transfers.size()));
     close(log);
-    Outcome outcome = WaitWithin(tally.pid, 10000);
+    RunResult outcome = WaitWithin(tally.pid, 10000);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, 0);
     for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
@@ -121,7 +120,7 @@ TEST(TallySignals, CtrlCShowsOneCaretCWhoeverEchoesIt) {
     } else {
       kill(tally.pid, SIGINT);
     }
-    Outcome outcome = WaitWithin(tally.pid, 5000);
+    RunResult outcome = WaitWithin(tally.pid, 5000);
     EXPECT_EQ(outcome.exitCode, 255);
     std::string end = ReadFor(tally.master);
     size_t first = end.find("^C");

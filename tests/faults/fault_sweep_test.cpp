@@ -64,7 +64,7 @@ enum Phase { kUserPass, kUploadReport, kDownloadReport, kFilePass, kFilesReport 
 const char* const kPhaseMessages[] = {"Could not create temporary files !", "Could not create upload statistics !",
                                       "Could not create download statistics !", "Could not create temporary file !",
                                       "Could not create file statistics !"};
-const std::string kProgress[] = {kSorting, kUploadStats, kDownloadStats, kFileStats, ""};
+const std::string kProgress[] = {kProgressStart, kUploadStats, kDownloadStats, kFileStats, ""};
 
 // Each report begins by creating its new report; the file statistics
 // begin with their scratch file.
@@ -88,7 +88,7 @@ class FaultSweep : public ::testing::Test {
     callerLog_ = CallerLog();
     TempDir dir;
     MakeBoard(dir, callerLog_);
-    Outcome clean = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
+    RunResult clean = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
                                            {"KW_FAULT_TRACE=" + trace_.File("clean"),
                                             "KW_FAULT_COUNTS=" + trace_.File("counts")}));
     ASSERT_EQ(clean.exitCode, 0) << clean.console;
@@ -104,16 +104,16 @@ class FaultSweep : public ::testing::Test {
     WriteFile(dir.File("ACTIVITY.LOG"), callerLog);
   }
 
-  Reports ReportsOfDeliveredProgram(const std::string& callerLog) const {
+  ReportSet ReportsOfDeliveredProgram(const std::string& callerLog) const {
     TempDir dir;
     MakeBoard(dir, callerLog);
-    RunProgramWith(TallyIn(dir));
+    RunTallyIn(dir);
     return ReportsIn(dir);
   }
 
   // The reports of a run whose caller log held only the complete lines of
   // the bytes its reading got before the fault.
-  Reports ReportsWithCallerLogCut(size_t bytes) {
+  ReportSet ReportsWithCallerLogCut(size_t bytes) {
     std::string got = callerLog_.substr(0, bytes);
     size_t end = got.find_last_of("\r\n");
     std::string cut = end == std::string::npos ? "" : got.substr(0, end + 1);
@@ -158,14 +158,13 @@ class FaultSweep : public ::testing::Test {
     // Renaming the new reports into place is the last step: one that fails
     // after the first has gone through leaves those renamed before it, and
     // the journal and the reports still waiting, for the next run to finish.
-    Reports published{"<none>", "<none>", "<none>"};
+    ReportSet published;  // none yet
     bool cutShort = fault.kind == "rename" && fault.n > 1;
     if (cutShort) published.uploads = reference_.uploads;
     if (cutShort && fault.n > 2) published.downloads = reference_.downloads;
     EXPECT_EQ(ReportsIn(dir), published);
-    const char* const newReports[] = {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW"};
     for (long n = 1; n <= 3; ++n) {
-      EXPECT_EQ(PathExists(dir.File(newReports[n - 1])), cutShort && n >= fault.n) << newReports[n - 1];
+      EXPECT_EQ(PathExists(dir.File(kNewReportNames[n - 1])), cutShort && n >= fault.n) << kNewReportNames[n - 1];
     }
     EXPECT_EQ(PathExists(dir.File("KW_TALLY.PUB")), cutShort);
     EXPECT_FALSE(PathExists(dir.File("KW_TALLY.LCK")));
@@ -207,7 +206,7 @@ class FaultSweep : public ::testing::Test {
   // scratch file), first puts the waiting reports in place: the board then
   // holds the whole set of the run that was cut short.
   void ExpectNextRunFinishesThePublish(const TempDir& dir) {
-    Outcome next = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
+    RunResult next = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
     EXPECT_EQ(next.exitCode, 1) << next.console;
     EXPECT_EQ(ReportsIn(dir), reference_);
     for (const char* name : {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW", "KW_TALLY.PUB"}) {
@@ -218,10 +217,10 @@ class FaultSweep : public ::testing::Test {
   std::string transferLog_;
   std::string callerLog_;
   TempDir trace_;
-  Reports reference_;
+  ReportSet reference_;
   std::vector<Call> calls_;
   std::vector<Phase> phases_;
-  std::map<size_t, Reports> cutReports_;
+  std::map<size_t, ReportSet> cutReports_;
 };
 
 TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
@@ -245,7 +244,7 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
     SCOPED_TRACE(call.Fault() + " on " + call.path + " in phase " + std::to_string(phase));
     TempDir dir;
     MakeBoard(dir, callerLog_);
-    Outcome run = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
+    RunResult run = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
                                          {"KW_FAULT=" + call.Fault(), "KW_FAULT_TRACE=" + trace_.File("faulty")}));
     ASSERT_EQ(run.signal, 0) << run.console;
 
@@ -266,7 +265,7 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
       ++ignored;
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.console, kFinishedRun);
-      Reports expected = reference_;
+      ReportSet expected = reference_;
       if (callerScan) expected = ReportsWithCallerLogCut(CallerLogBytesBefore(i));  // one reading for both
       EXPECT_EQ(ReportsIn(dir), expected);
       if (erase && call.path != "DEBUG") {

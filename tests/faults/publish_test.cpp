@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +34,7 @@ class Publish : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(dir_.File("FILES.LOG"), OldLog());
-    ASSERT_EQ(RunProgramWith(TallyIn(dir_)).exitCode, 0);
+    ASSERT_EQ(RunTallyIn(dir_).exitCode, 0);
     old_ = ReportsIn(dir_);
     fresh_ = ReportsAlone(NewLog());
     WriteFile(dir_.File("FILES.LOG"), NewLog());
@@ -50,18 +49,7 @@ class Publish : public ::testing::Test {
 
   // The viewer's check of the set, as the seam build gives it through
   // pipes: Esc at the menu, if it comes to one.
-  Outcome View() {
-    int keys[2];
-    if (pipe2(keys, O_CLOEXEC) != 0) return {};
-    Launch view = TallyIn(dir_, KW_VIEW_FAULTS_PATH);
-    view.input = keys[0];
-    IgnoreWrite(write(keys[1], "\x1b", 1));
-    close(keys[1]);
-    Outcome outcome = RunProgramWith(view);
-    close(keys[0]);
-    return outcome;
-  }
-  static void IgnoreWrite(ssize_t) {}
+  RunResult View() { return RunProgram(KW_VIEW_FAULTS_PATH, {}, dir_.path(), "\x1b"); }
 
   bool NothingWaits() {
     return !PathExists(dir_.File("KW_TALLY.PUB")) && !PathExists(dir_.File("KW_UP10.NEW")) &&
@@ -69,8 +57,8 @@ class Publish : public ::testing::Test {
   }
 
   TempDir dir_;
-  Reports old_;
-  Reports fresh_;
+  ReportSet old_;
+  ReportSet fresh_;
 };
 
 // SIGTERM between two renames waits for the last one: the whole new set is
@@ -80,7 +68,7 @@ TEST_F(Publish, SigtermWaitsUntilTheSetIsInPlace) {
   Child run;
   ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
   kill(run.pid(), SIGTERM);
-  Outcome outcome = run.Wait();
+  RunResult outcome = run.Wait();
   EXPECT_EQ(outcome.signal, SIGTERM);
   EXPECT_EQ(ReportsIn(dir_), fresh_);
   EXPECT_TRUE(NothingWaits());
@@ -94,14 +82,14 @@ TEST_F(Publish, AKilledPublishIsNoAnalysisAndTheNextRunFinishesIt) {
   ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
   kill(run.pid(), SIGKILL);
   run.Wait();
-  EXPECT_EQ(ReportsIn(dir_), (Reports{fresh_.uploads, old_.downloads, old_.files}));
+  EXPECT_EQ(ReportsIn(dir_), (ReportSet{fresh_.uploads, old_.downloads, old_.files}));
 
-  Outcome view = View();
+  RunResult view = View();
   EXPECT_EQ(view.exitCode, 1);
   EXPECT_NE(view.console.find("ERROR :  File(s) missing, please run KW_TALLY.EXE !"), std::string::npos)
       << view.console;
 
-  Outcome next = RunProgramWith(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
+  RunResult next = RunProgramWith(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
   EXPECT_EQ(next.exitCode, 1) << "failing at its first scratch file";
   EXPECT_EQ(ReportsIn(dir_), fresh_);
   EXPECT_TRUE(NothingWaits());
@@ -122,7 +110,7 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
     } else {
       ASSERT_EQ(system(("chattr +i " + dir_.File("KW_DN10.TXT")).c_str()), 0);
     }
-    Outcome outcome = run.Wait();
+    RunResult outcome = run.Wait();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.console.find("Could not create file statistics !"), std::string::npos) << outcome.console;
     EXPECT_EQ(Contents(dir_, "KW_UP10.TXT"), old_.uploads);
@@ -138,6 +126,26 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
   }
 }
 
+// The set a run with --callers and --json publishes: the reports and the
+// JSON, its time of making aside (each run makes its own).
+struct PublishedSet {
+  ReportSet reports;
+  std::string json;
+  bool operator==(const PublishedSet&) const = default;
+};
+
+void PrintTo(const PublishedSet& set, std::ostream* out) {
+  PrintTo(set.reports, out);
+  *out << "--- LISTS.JSN\n" << set.json << "\n";
+}
+
+PublishedSet SetIn(const TempDir& dir) {
+  PublishedSet set{ReportsIn(dir), ReadFile(dir.File("LISTS.JSN"))};
+  size_t at = set.json.find("\"generated\"");
+  if (at != std::string::npos) set.json.erase(at, set.json.find('\n', at) - at);
+  return set;
+}
+
 // The JSON lists and the callers' report are part of the set: each
 // operation of a run with them made to fail in turn leaves either the whole
 // new set or the whole earlier one (a publish cut between two renames
@@ -145,28 +153,16 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
 // reverse.
 TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
   const std::vector<std::string> options = {"--callers", "--json=LISTS.JSN"};
-  const char* const set[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_CALL10.TXT", "KW_DNFIL.TXT", "LISTS.JSN"};
-  // The set's files, the JSON's time of making aside (each run makes its own).
-  auto setIn = [&](const TempDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const char* name : set) files[name] = ReadFile(dir.File(name));
-    std::string& json = files["LISTS.JSN"];
-    size_t at = json.find("\"generated\"");
-    if (at != std::string::npos) json.erase(at, json.find('\n', at) - at);
-    return files;
-  };
   auto board = [&](const TempDir& dir) {
     WriteFile(dir.File("FILES.LOG"), OldLog());
     WriteFile(dir.File("ACTIVITY.LOG"), Call("OLDUSER"));
-    Launch earlier = TallyIn(dir);
-    earlier.args = options;
-    EXPECT_EQ(RunProgramWith(earlier).exitCode, 0);
+    EXPECT_EQ(RunTallyIn(dir, options).exitCode, 0);
     WriteFile(dir.File("FILES.LOG"), NewLog());
     WriteFile(dir.File("ACTIVITY.LOG"), Call("NEWUSER1") + Call("NEWUSER2") + Call("NEWUSER1"));
   };
   // The earlier set, the clean new one and every call of a clean run.
   TempDir traces;
-  std::map<std::string, std::string> earlier, fresh;
+  PublishedSet earlier, fresh;
   struct Call {
     std::string kind;
     long n;
@@ -176,18 +172,18 @@ TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
   {
     TempDir dir;
     board(dir);
-    earlier = setIn(dir);
+    earlier = SetIn(dir);
     Launch clean = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT_TRACE=" + traces.File("clean")});
     clean.args = options;
     ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
-    fresh = setIn(dir);
+    fresh = SetIn(dir);
     std::istringstream in(ReadFile(traces.File("clean")));
     std::string kind, state, path;
     long n;
     size_t bytes;
     while (in >> kind >> n >> bytes >> state >> path) calls.push_back({kind, n, path});
   }
-  ASSERT_NE(earlier["LISTS.JSN"], fresh["LISTS.JSN"]);
+  ASSERT_NE(earlier.json, fresh.json);
   int failed = 0;
   for (const Call& call : calls) {
     std::string fault = call.kind + ":" + std::to_string(call.n);
@@ -196,12 +192,12 @@ TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
     board(dir);
     Launch faulty = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=" + fault});
     faulty.args = options;
-    Outcome run = RunProgramWith(faulty);
+    RunResult run = RunProgramWith(faulty);
     ASSERT_EQ(run.signal, 0);
     if (run.exitCode == 0) {
       // A failed reading of the caller log counts what it read, quietly.
       if (call.path != "ACTIVITY.LOG") {
-        EXPECT_EQ(setIn(dir), fresh);
+        EXPECT_EQ(SetIn(dir), fresh);
       }
       continue;
     }
@@ -211,9 +207,9 @@ TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
       // Cut between two renames: the next run puts the rest in place.
       Launch next = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"});
       EXPECT_EQ(RunProgramWith(next).exitCode, 1);
-      EXPECT_EQ(setIn(dir), fresh);
+      EXPECT_EQ(SetIn(dir), fresh);
     } else {
-      EXPECT_EQ(setIn(dir), earlier);
+      EXPECT_EQ(SetIn(dir), earlier);
     }
   }
   EXPECT_GT(failed, 30);

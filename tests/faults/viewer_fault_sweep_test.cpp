@@ -6,6 +6,11 @@
 // output are pipes, so the screen arrives as plain text.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -74,16 +79,10 @@ class ViewerFaultSweep : public ::testing::Test {
     calls_ = ReadTrace(trace_.File("clean"));
   }
 
-  struct Result {
-    int exitCode = -1;
-    int signal = 0;
-    std::string output;
-  };
-
   // Menu, F, a key, D, a key, U, a key, Esc; each key sent once the screen it
   // answers is there. A key that comes while the viewer still throws waiting
   // keys away is lost, so one that has no effect within a while is sent again.
-  Result Session(const std::string& fault, const std::string& tracePath) {
+  RunResult Session(const std::string& fault, const std::string& tracePath) {
     TempDir dir;
     for (const Report& report : kReports) WriteFile(dir.File(report.name), report.text);
     timespec written[2] = {{946684798, 0}, {946684798, 0}};  // 31/12/99 23:59:58 UTC
@@ -121,8 +120,7 @@ class ViewerFaultSweep : public ::testing::Test {
       }
     }
     close(keys[1]);
-    Outcome outcome = child.Wait(20000);
-    return {outcome.exitCode, outcome.signal, child.Output()};
+    return child.Wait(20000);
   }
 
   static size_t Occurrences(const std::string& text, const std::string& part) {
@@ -141,7 +139,7 @@ class ViewerFaultSweep : public ::testing::Test {
   }
 
   TempDir trace_;
-  Result clean_;
+  RunResult clean_;
   std::vector<Call> calls_;
 };
 
@@ -159,7 +157,7 @@ TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
     const Call& call = calls_[at];
     std::string fault = call.kind + ":" + std::to_string(call.n);
     SCOPED_TRACE(fault + " on " + call.path);
-    Result run = Session(fault, trace_.File("faulty"));
+    RunResult run = Session(fault, trace_.File("faulty"));
     ASSERT_EQ(run.signal, 0) << run.output;
     std::vector<Call> met = ReadTrace(trace_.File("faulty"));
     ASSERT_GT(met.size(), at);

@@ -314,7 +314,7 @@ TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
     }
     _exit(wrong == 0 ? 0 : 1);
   });
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 namespace {

@@ -1,13 +1,8 @@
-// Temporary directories, files and program runs for the tests.
+// Temporary directories and files for the tests.
 #include "tests/support/test_support.h"
 
-#include "tests/support/child_process.h"
-
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kw_test_XXXXXX").string();
@@ -51,65 +45,18 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-namespace {
-
-// Reads the child's output to its end, then waits for it.
-RunResult CollectChild(pid_t pid, int outFd) {
-  RunResult result;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(outFd, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-  close(outFd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+std::string Contents(const TempDir& dir, const std::string& name) {
+  return PathExists(dir.File(name)) ? ReadFile(dir.File(name)) : "<none>";
 }
 
-}  // namespace
-
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& directory, const std::string& input) {
-  child_process::Launch launch;
-  launch.program = program;
-  launch.args = args;
-  launch.directory = directory;
-  int inPipe[2];
-  if (pipe2(inPipe, O_CLOEXEC) != 0) return {};
-  // Small inputs only: the pipe buffer takes them without a reader.
-  if (!input.empty()) {
-    ssize_t ignored = write(inPipe[1], input.data(), input.size());
-    (void)ignored;
-  }
-  close(inPipe[1]);
-  launch.input = inPipe[0];
-  child_process::Outcome outcome = child_process::RunProgramWith(launch);
-  close(inPipe[0]);
-  return {outcome.exitCode, outcome.signal, outcome.output, outcome.errors};
+ReportSet ReportsIn(const TempDir& dir) {
+  return {Contents(dir, "KW_UP10.TXT"), Contents(dir, "KW_DN10.TXT"), Contents(dir, "KW_DNFIL.TXT"),
+          Contents(dir, "KW_CALL10.TXT")};
 }
 
-RunResult RunInChild(const std::function<void()>& body) {
-  int outPipe[2];
-  if (pipe(outPipe) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outPipe[1], 2);
-    close(outPipe[0]);
-    body();
-    std::exit(0);
-  }
-  close(outPipe[1]);
-  return CollectChild(pid, outPipe[0]);
-}
-
-RunResult RunWithFileSizeLimit(long long limitBytes, const std::function<bool()>& body) {
-  return RunInChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(body() ? 0 : 1);
-  });
+ReportSet WriteEarlierReports(const TempDir& dir) {
+  for (const char* report : kReportNames) WriteFile(dir.File(report), std::string("the earlier ") + report);
+  return ReportsIn(dir);
 }
 
 bool SetModificationTime(const std::string& path, int year, int month, int day, int hour, int minute,

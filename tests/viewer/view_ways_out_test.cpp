@@ -161,7 +161,7 @@ TEST_F(ViewWaysOut, ASignalEndsItWhileItsTerminalHasStoppedReading) {
     usleep(500 * 1000);  // nothing more is read from here on
     ASSERT_FALSE(HasEnded(viewer.pid));
     kill(viewer.pid, c.signal);
-    console_child::Outcome outcome = console_child::WaitWithin(viewer.pid, 2000);
+    RunResult outcome = console_child::WaitWithin(viewer.pid, 2000);
     if (c.exitCode >= 0) {
       EXPECT_EQ(outcome.exitCode, c.exitCode);
     } else {

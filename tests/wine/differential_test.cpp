@@ -354,7 +354,7 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
         linuxArgs.push_back(wine_support::LinuxArgument(a));
         windowsArgs.push_back(wine_support::WindowsArgument(a));
       }
-      outcomes[i].linux = wine_support::Run(KW_TALLY_PATH, linuxArgs, linuxDir.path());
+      outcomes[i].linux = RunProgram(KW_TALLY_PATH, linuxArgs, linuxDir.path());
       // A run that printed nothing at all never reached the program (every
       // run of it shows its banner first): wine failed to start it, now and
       // then under this load. Such a start is tried again, and counted.

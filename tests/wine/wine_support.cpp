@@ -9,7 +9,6 @@
 
 #include "common/cp865_unicode.h"
 #include "console/cp865_glyphs.h"
-#include "tests/support/child_process.h"
 
 namespace wine_support {
 
@@ -56,20 +55,11 @@ WindowsBuild FindWindowsBuild() {
   return build;
 }
 
-RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
-  child_process::Launch launch;
-  launch.program = program;
-  launch.args = args;
-  launch.directory = directory;
-  child_process::Outcome outcome = child_process::RunProgramWith(launch);
-  return {outcome.exitCode, outcome.signal, outcome.output, outcome.errors};
-}
-
 RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,
                        const std::string& directory) {
   std::vector<std::string> all = {build.prefix, build.Program(exe)};
   all.insert(all.end(), args.begin(), args.end());
-  return Run(build.runner, all, directory);
+  return RunProgram(build.runner, all, directory);
 }
 
 std::string ScreenDifference(TmuxSession& windows, TmuxSession& linux) {

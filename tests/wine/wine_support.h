@@ -1,7 +1,8 @@
 // The Windows programs under wine beside the Linux ones: where the Windows
 // build is (KW_WINDOWS_BIN, KW_WINE_PREFIX, set by make windows-test), runs
-// of either build with their output captured, safe from several threads at
-// once, and board names as each build's disk holds them.
+// of the Windows build with their output captured as the Linux build's are,
+// safe from several threads at once, and board names as each build's disk
+// holds them.
 #ifndef KW_TESTS_WINE_WINE_SUPPORT_H_
 #define KW_TESTS_WINE_WINE_SUPPORT_H_
 
@@ -28,10 +29,9 @@ struct WindowsBuild {
 // Empty members and a test failure when the environment lacks them.
 WindowsBuild FindWindowsBuild();
 
-// Runs the program in the directory with standard input empty, standard
-// output and error captured together (the tests' one launcher, whose
-// descriptors leak into no other run started meanwhile on another thread).
-RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& directory);
+// Runs the Windows program under wine in the directory, as RunProgram runs
+// a Linux one (the tests' one launcher, whose descriptors leak into no other
+// run started meanwhile on another thread).
 RunResult RunUnderWine(const WindowsBuild& build, const std::string& exe, const std::vector<std::string>& args,
                        const std::string& directory);
 

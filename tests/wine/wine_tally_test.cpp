@@ -110,7 +110,7 @@ TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  RunResult linux = RunProgram(KW_TALLY_PATH, {}, linuxBoard_.path());
   ASSERT_EQ(linux.exitCode, 0);
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
@@ -146,7 +146,7 @@ TEST_F(WineTally, AnOldReportHeldOpenByADisplayKeepsTheWholeOldSet) {
 
   RunResult free = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path());
   EXPECT_EQ(free.exitCode, 0) << free.output;
-  ASSERT_EQ(wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path()).exitCode, 0);
+  ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, linuxBoard_.path()).exitCode, 0);
   for (const std::string& report : reports) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
   }
@@ -166,7 +166,7 @@ TEST_F(WineTally, RunsQueuedBehindAHolderAllEndWithZero) {
     }
     for (std::thread& t : queue) t.join();
   }
-  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  RunResult linux = RunProgram(KW_TALLY_PATH, {}, linuxBoard_.path());
   ASSERT_EQ(linux.exitCode, 0);
   for (const RunResult& run : runs) EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {

@@ -21,7 +21,7 @@ using wine_support::WindowsBuild;
 // time, read as UTC by both builds.
 void MakeBoard(const TempDir& dir) {
   CopySampleBoard(dir);
-  RunResult tally = wine_support::Run(KW_TALLY_PATH, {}, dir.path());
+  RunResult tally = RunProgram(KW_TALLY_PATH, {}, dir.path());
   ASSERT_EQ(tally.exitCode, 0) << tally.output;
   ASSERT_TRUE(SetModificationTime(dir.File("KW_UP10.TXT"), 2026, 11, 1, 2, 18, 44));
 }
