@@ -22,6 +22,7 @@
 
 #include "common/program_exit.h"
 #include "tests/console/console_child.h"
+#include "tests/support/every_byte.h"
 
 namespace {
 
@@ -169,9 +170,7 @@ TEST(ConsoleCharset, AnEightBitLocaleGetsNoC1BytesOnATerminalOnly) {
       setenv("LC_ALL", locale, 1);
       ConsoleStart();
       ClearScreen();
-      std::string all;
-      for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-      WriteText(all);
+      WriteText(EveryByteBut());
       WriteLine("end");
       ExitProgram(0);
     };

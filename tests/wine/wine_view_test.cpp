@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/every_byte.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_session.h"
 #include "tests/wine/wine_support.h"
@@ -109,12 +110,7 @@ TEST_F(WineView, TheMenuAndEveryReportPageAreTheLinuxBuildsCellForCell) {
 // and the backspace act between glyphs, CR, LF and Ctrl-Z end lines and the
 // text, on both builds alike.
 TEST_F(WineView, AReportOfEveryByteValueShowsTheSameGlyphs) {
-  std::string report;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 7 && b != 8 && b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
-    if (b % 64 == 63) report += "\r\n";
-  }
-  report += "bell[\x07] back[x\x08y]\r\n" "lone CR\r" "lone LF\n" "end\x1A" "not shown\r\n";
+  const std::string report = EveryByteReport();
   // Written before the viewers read it: they open it when the page is asked for.
   WriteFile(windowsBoard_.File("KW_DNFIL.TXT"), report);
   WriteFile(linuxBoard_.File("KW_DNFIL.TXT"), report);
