@@ -126,7 +126,7 @@ TEST_F(LinuxConsole, CtrlCShowsOneCaretC) {
   TempDir board;
   ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);  // the run waits for it
   ASSERT_TRUE(console_.Run({KW_TALLY_PATH}, board.path(), {"LANG=C.UTF-8"}));
-  ASSERT_TRUE(Shows("Sorting log-file information"));
+  ASSERT_TRUE(Shows(kProgressText));
   usleep(300 * 1000);  // by now the run waits for the log's writer
   ASSERT_TRUE(Type("\x03"));
   EXPECT_EQ(console_.WaitForExit(), 255);

@@ -51,7 +51,7 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
     ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);
     ProgramOnATerminal tally(KW_TALLY_PATH, board.path());
     ASSERT_GT(tally.pid, 0);
-    ASSERT_NE(ReadFor(tally.master, "Sorting log-file information").find("Sorting"), std::string::npos);
+    ASSERT_NE(ReadFor(tally.master, kProgressText).find(kProgressText), std::string::npos);
     if (sessionGoes) {
       close(tally.master);
       tally.master = -1;
@@ -107,8 +107,8 @@ TEST(TallySignals, CtrlCShowsOneCaretCWhoeverEchoesIt) {
     ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);  // the run waits for it
     ProgramOnATerminal tally(KW_TALLY_PATH, board.path());
     ASSERT_GT(tally.pid, 0);
-    std::string output = ReadFor(tally.master, "Sorting log-file information ....");
-    ASSERT_NE(output.find("Sorting"), std::string::npos) << output;
+    std::string output = ReadFor(tally.master, kProgressText);
+    ASSERT_NE(output.find(kProgressText), std::string::npos) << output;
     usleep(300 * 1000);  // by now the run waits for the log's writer
     struct termios mode;
     ASSERT_EQ(tcgetattr(tally.master, &mode), 0);

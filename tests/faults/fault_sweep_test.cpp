@@ -37,27 +37,6 @@ std::string CallerLog() {
   return log;
 }
 
-// One line of the seam's call trace.
-struct Call {
-  std::string kind;
-  long n = 0;
-  size_t bytes = 0;
-  bool failed = false;
-  std::string path;
-  std::string Fault() const { return kind + ":" + std::to_string(n); }
-};
-
-std::vector<Call> ReadTrace(const std::string& path) {
-  std::vector<Call> calls;
-  std::istringstream in(ReadFile(path));
-  std::string state;
-  Call call;
-  while (in >> call.kind >> call.n >> call.bytes >> state >> call.path) {
-    call.failed = state == "FAILED";
-    calls.push_back(call);
-  }
-  return calls;
-}
 
 enum Phase { kUserPass, kUploadReport, kDownloadReport, kFilePass, kFilesReport };
 
@@ -68,10 +47,10 @@ const std::string kProgress[] = {kProgressStart, kUploadStats, kDownloadStats, k
 
 // Each report begins by creating its new report; the file statistics
 // begin with their scratch file.
-std::vector<Phase> PhasesOf(const std::vector<Call>& calls) {
+std::vector<Phase> PhasesOf(const std::vector<TracedCall>& calls) {
   std::vector<Phase> phases;
   Phase phase = kUserPass;
-  for (const Call& call : calls) {
+  for (const TracedCall& call : calls) {
     if (call.kind == "create" && call.path == "KW_UP10.NEW") phase = kUploadReport;
     if (call.kind == "create" && call.path == "KW_DN10.NEW") phase = kDownloadReport;
     if (call.kind == "create" && call.path == "KW_STAT.TMP") phase = kFilePass;
@@ -144,7 +123,7 @@ class FaultSweep : public ::testing::Test {
   // file in through its handle, or for a top-ten report creating the new
   // report); the files report's is gone when the fault came after it, in
   // putting the new reports in place.
-  void ExpectLeftovers(const TempDir& dir, const Call& fault, Phase phase) {
+  void ExpectLeftovers(const TempDir& dir, const TracedCall& fault, Phase phase) {
     // A phase attempts each of its creates even after an earlier failure;
     // nothing is created without the board's lock.
     auto created = [&](const std::string& path) {
@@ -218,7 +197,7 @@ class FaultSweep : public ::testing::Test {
   std::string callerLog_;
   TempDir trace_;
   ReportSet reference_;
-  std::vector<Call> calls_;
+  std::vector<TracedCall> calls_;
   std::vector<Phase> phases_;
   std::map<size_t, ReportSet> cutReports_;
 };
@@ -232,14 +211,17 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
   while (in >> kind >> count) counts[kind] = count;
   for (const char* made : {"open", "create", "read", "write", "seek", "close", "delete", "sync", "rename", "lock"}) {
     EXPECT_GT(counts[made], 0) << made;
-    EXPECT_EQ(counts[made], std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.kind == made; }));
+    EXPECT_EQ(counts[made],
+              std::count_if(calls_.begin(), calls_.end(), [&](const TracedCall& c) { return c.kind == made; }));
   }
-  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }), 2)
+  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(),
+                          [](const TracedCall& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }),
+            2)
       << "the reading of the caller log takes several reads";
 
   int failing = 0, ignored = 0;
   for (size_t i = 0; i < calls_.size(); ++i) {
-    const Call& call = calls_[i];
+    const TracedCall& call = calls_[i];
     Phase phase = phases_[i];
     SCOPED_TRACE(call.Fault() + " on " + call.path + " in phase " + std::to_string(phase));
     TempDir dir;
@@ -249,10 +231,10 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
     ASSERT_EQ(run.signal, 0) << run.console;
 
     // The run met the same calls up to the one made to fail.
-    std::vector<Call> met = ReadTrace(trace_.File("faulty"));
+    std::vector<TracedCall> met = ReadTrace(trace_.File("faulty"));
     ASSERT_GT(met.size(), i);
     EXPECT_TRUE(met[i].failed && met[i].kind == call.kind && met[i].path == call.path);
-    EXPECT_EQ(std::count_if(met.begin(), met.end(), [](const Call& c) { return c.failed; }), 1);
+    EXPECT_EQ(std::count_if(met.begin(), met.end(), [](const TracedCall& c) { return c.failed; }), 1);
 
     bool callerScan = call.path == "ACTIVITY.LOG";
     // A board without a journal of a cut publish has none to read.

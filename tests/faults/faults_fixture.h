@@ -1,5 +1,5 @@
-// What the fault tests share: boards of other accounts, and the reports of
-// an undisturbed run to compare with.
+// What the fault tests share: boards of other accounts, the seam build's
+// trace of its calls, and the reports of an undisturbed run to compare with.
 #ifndef KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 #define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,31 @@ inline void GiveTo(const std::string& path, const struct passwd& account) {
 inline void MakeBoardOf(const TempDir& board, const struct passwd& owner, mode_t mode) {
   GiveTo(board.path(), owner);
   ASSERT_EQ(chmod(board.path().c_str(), mode), 0);
+}
+
+// One line of the seam build's trace of its calls (KW_FAULT_TRACE): the
+// kind of operation, its number among the calls of its kind, the bytes it
+// moved, whether it was the one made to fail, and its file.
+struct TracedCall {
+  std::string kind;
+  long n = 0;
+  size_t bytes = 0;
+  bool failed = false;
+  std::string path;
+  // The KW_FAULT setting that fails this call.
+  std::string Fault() const { return kind + ":" + std::to_string(n); }
+};
+
+inline std::vector<TracedCall> ReadTrace(const std::string& path) {
+  std::vector<TracedCall> calls;
+  std::istringstream in(ReadFile(path));
+  std::string state;
+  TracedCall call;
+  while (in >> call.kind >> call.n >> call.bytes >> state >> call.path) {
+    call.failed = state == "FAILED";
+    calls.push_back(call);
+  }
+  return calls;
 }
 
 // The reports of a finished run alone on a board of its own with the logs

@@ -142,16 +142,12 @@ TEST_F(LogPipes, AFailedReadOfAPipeIsAFailedReadingOfItsLog) {
     Launch clean = In(traced, {"FILES.LOG", "CALLS.FIFO"}, KW_TALLY_FAULTS_PATH);
     clean.environment.push_back("KW_FAULT_TRACE=" + traced.File("trace"));
     ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
-    std::string trace = ReadFile(traced.File("trace"));
-    size_t line = trace.find("ACTIVITY");  // never: the caller log is CALLS.FIFO
-    size_t read = trace.find(" CALLS.FIFO");
-    while (read != std::string::npos && trace.substr(trace.rfind('\n', read) + 1, 5) != "read ") {
-      read = trace.find(" CALLS.FIFO", read + 1);
+    long n = 0;  // the first read of the caller log
+    for (const TracedCall& call : ReadTrace(traced.File("trace"))) {
+      ASSERT_NE(call.path, "ACTIVITY.LOG") << "the caller log is CALLS.FIFO";
+      if (n == 0 && call.kind == "read" && call.path == "CALLS.FIFO") n = call.n;
     }
-    ASSERT_NE(read, std::string::npos) << trace;
-    ASSERT_EQ(line, std::string::npos);
-    std::string firstRead = trace.substr(trace.rfind('\n', read) + 1);
-    int n = std::atoi(firstRead.c_str() + 5);
+    ASSERT_GT(n, 0);
 
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), TransferLog());

@@ -49,7 +49,7 @@ TEST(PrivilegedRun, AScratchFileSwappedForALinkIsNeverFollowed) {
   Child run;
   ASSERT_TRUE(run.Start(launch));
   ASSERT_TRUE(run.WaitForOutput(kProgressStart));
-  for (int waited = 0; waited < 500 && !PathExists(dir.File("KW_DN.TMP")); ++waited) usleep(10000);
+  BecomesTrue([&] { return PathExists(dir.File("KW_DN.TMP")); }, 5000);
   for (const char* scratch : {"KW_UP.TMP", "KW_DN.TMP"}) {
     std::string link = dir.File(std::string(scratch) + ".swap");
     ASSERT_EQ(symlink(outside.File("secret").c_str(), link.c_str()), 0);
@@ -128,8 +128,7 @@ class WaitingRun : public ::testing::Test {
     launch.args = {"FILES.LOG", "CALLS.FIFO"};
     ASSERT_TRUE(run_.Start(launch));
     ASSERT_TRUE(run_.WaitForOutput(kUploadStats)) << run_.Output();
-    for (int waited = 0; waited < 500 && !PathExists(dir_.File("KW_UP10.NEW")); ++waited) usleep(10000);
-    ASSERT_TRUE(PathExists(dir_.File("KW_UP10.NEW")));
+    ASSERT_TRUE(BecomesTrue([&] { return PathExists(dir_.File("KW_UP10.NEW")); }, 5000));
   }
 
   void ExpectEarlierReports() { EXPECT_EQ(ReportsIn(dir_), earlier_); }
@@ -202,23 +201,6 @@ TEST(PrivilegedRun, ANewReportKeepsTheModeAndOwnerOfTheOldOne) {
   EXPECT_EQ(up.st_gid, nobody->pw_gid);
   EXPECT_EQ(down.st_mode & 07777, 0600u);
   EXPECT_NE(Contents(dir, "KW_UP10.TXT"), "earlier");
-}
-
-// The accounts of a shared board: nobody owns it (the BBS software's own
-// account), daemon is another account that may add names to it.
-struct Accounts {
-  struct passwd owner;
-  struct passwd another;
-};
-
-bool HaveAccounts(Accounts* accounts) {
-  struct passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr || geteuid() != 0) return false;
-  accounts->owner = *nobody;
-  struct passwd* daemon = getpwnam("daemon");
-  if (daemon == nullptr) return false;
-  accounts->another = *daemon;
-  return true;
 }
 
 // The board's owner links FILES.LOG and ACTIVITY.LOG to root-only files:

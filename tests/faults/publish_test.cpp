@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,8 +61,7 @@ class Publish : public ::testing::Test {
 };
 
 // SIGTERM between two renames waits for the last one: the whole new set is
-// in place and nothing is left waiting (before: the handler removed the
-// complete new reports, leaving one new report among old ones).
+// in place and nothing is left waiting.
 TEST_F(Publish, SigtermWaitsUntilTheSetIsInPlace) {
   Child run;
   ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
@@ -98,7 +96,7 @@ TEST_F(Publish, AKilledPublishIsNoAnalysisAndTheNextRunFinishesIt) {
 
 // A place that cannot take its new report stops the set before the first
 // rename: a directory put under a report's name during the run, and a report
-// made immutable (before: the reports before it were renamed, exit 1).
+// made immutable.
 TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
   for (const char* what : {"a directory", "an immutable report"}) {
     SCOPED_TRACE(what);
@@ -163,12 +161,7 @@ TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
   // The earlier set, the clean new one and every call of a clean run.
   TempDir traces;
   PublishedSet earlier, fresh;
-  struct Call {
-    std::string kind;
-    long n;
-    std::string path;
-  };
-  std::vector<Call> calls;
+  std::vector<TracedCall> calls;
   {
     TempDir dir;
     board(dir);
@@ -177,20 +170,15 @@ TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
     clean.args = options;
     ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
     fresh = SetIn(dir);
-    std::istringstream in(ReadFile(traces.File("clean")));
-    std::string kind, state, path;
-    long n;
-    size_t bytes;
-    while (in >> kind >> n >> bytes >> state >> path) calls.push_back({kind, n, path});
+    calls = ReadTrace(traces.File("clean"));
   }
   ASSERT_NE(earlier.json, fresh.json);
   int failed = 0;
-  for (const Call& call : calls) {
-    std::string fault = call.kind + ":" + std::to_string(call.n);
-    SCOPED_TRACE(fault);
+  for (const TracedCall& call : calls) {
+    SCOPED_TRACE(call.Fault());
     TempDir dir;
     board(dir);
-    Launch faulty = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=" + fault});
+    Launch faulty = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=" + call.Fault()});
     faulty.args = options;
     RunResult run = RunProgramWith(faulty);
     ASSERT_EQ(run.signal, 0);

@@ -13,9 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -46,15 +44,6 @@ bool LockHeld(const TempDir& dir) {
   bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
   return held;
-}
-
-bool BecomesTrue(const std::function<bool()>& test, int boundMs = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  while (!test()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    usleep(10 * 1000);
-  }
-  return true;
 }
 
 const std::string kWaitNotice = "Another run of KW_TALLY is at work in this board; waiting for it ....\r\n";

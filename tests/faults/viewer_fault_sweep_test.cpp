@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,22 +51,6 @@ std::string Page(const Report& report, size_t bytesRead, bool failed) {
 std::string StampShown(const std::string& output) {
   size_t at = output.find(kAnalyzed);
   return at == std::string::npos ? "" : output.substr(at + kAnalyzed.size(), 15);
-}
-
-struct Call {
-  std::string kind;
-  long n = 0;
-  size_t bytes = 0;
-  std::string state;
-  std::string path;
-};
-
-std::vector<Call> ReadTrace(const std::string& path) {
-  std::vector<Call> calls;
-  std::istringstream in(ReadFile(path));
-  Call call;
-  while (in >> call.kind >> call.n >> call.bytes >> call.state >> call.path) calls.push_back(call);
-  return calls;
 }
 
 class ViewerFaultSweep : public ::testing::Test {
@@ -140,11 +123,11 @@ class ViewerFaultSweep : public ::testing::Test {
 
   TempDir trace_;
   RunResult clean_;
-  std::vector<Call> calls_;
+  std::vector<TracedCall> calls_;
 };
 
 TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
-  for (const Call& call : calls_) {
+  for (const TracedCall& call : calls_) {
     EXPECT_TRUE(call.kind == "open" || call.kind == "time" || call.kind == "read" || call.kind == "close")
         << "the viewer only reads: " << call.kind;
   }
@@ -154,14 +137,13 @@ TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
   for (size_t i = 1; i < 4; ++i) ASSERT_EQ(calls_[i].path, "KW_UP10.TXT");
 
   for (size_t at = 0; at < calls_.size(); ++at) {
-    const Call& call = calls_[at];
-    std::string fault = call.kind + ":" + std::to_string(call.n);
-    SCOPED_TRACE(fault + " on " + call.path);
-    RunResult run = Session(fault, trace_.File("faulty"));
+    const TracedCall& call = calls_[at];
+    SCOPED_TRACE(call.Fault() + " on " + call.path);
+    RunResult run = Session(call.Fault(), trace_.File("faulty"));
     ASSERT_EQ(run.signal, 0) << run.output;
-    std::vector<Call> met = ReadTrace(trace_.File("faulty"));
+    std::vector<TracedCall> met = ReadTrace(trace_.File("faulty"));
     ASSERT_GT(met.size(), at);
-    EXPECT_EQ(met[at].state, "FAILED");
+    EXPECT_TRUE(met[at].failed);
 
     if (at == 0) {  // no journal of a publish to open: nothing changes
       EXPECT_EQ(run.exitCode, 0);

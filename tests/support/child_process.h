@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
-// A run of KW_TALLY prints its banner, then its progress from this line on.
-inline const std::string kProgressStart = "Sorting log-file information ....\r\n";
+// A run of KW_TALLY prints its banner, then its progress from this line on
+// (the text as a screen shows it, and the line as a pipe gets it).
+inline const std::string kProgressText = "Sorting log-file information ....";
+inline const std::string kProgressStart = kProgressText + "\r\n";
 
 // How a child ended and what it wrote.
 struct RunResult {

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kw_test_XXXXXX").string();
@@ -85,6 +87,31 @@ std::string Crlf(const std::string& lfText) {
     out += c;
   }
   return out;
+}
+
+bool BecomesTrue(const std::function<bool()>& test, int boundMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  while (!test()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+char ProcessState(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t after = stat.rfind(')');
+  return after != std::string::npos && after + 2 < stat.size() ? stat[after + 2] : '?';
+}
+
+bool HaveAccounts(Accounts* accounts) {
+  struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || geteuid() != 0) return false;
+  accounts->owner = *nobody;
+  struct passwd* daemon = getpwnam("daemon");
+  if (daemon == nullptr) return false;
+  accounts->another = *daemon;
+  return true;
 }
 
 void CopySampleBoard(const TempDir& board) {

@@ -4,6 +4,10 @@
 #ifndef KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 
+#include <pwd.h>
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 
 #include "tests/support/child_process.h"
@@ -49,6 +53,23 @@ void SetReadOnly(const std::string& path, bool readOnly);
 
 // Converts "\n"-separated lines to CR LF text.
 std::string Crlf(const std::string& lfText);
+
+// Polls the test about every 10 ms until it holds; false when it does not
+// within the bound.
+bool BecomesTrue(const std::function<bool()>& test, int boundMs = 10000);
+
+// The state of the process as /proc/<pid>/stat gives it (R, S, T for
+// stopped, Z for ended and not yet reaped); '?' when there is none.
+char ProcessState(pid_t pid);
+
+// The accounts of a shared board: nobody owns it (the BBS software's own
+// account), daemon is another account that may add names to it. False
+// unless the test runs as root and both accounts exist.
+struct Accounts {
+  struct passwd owner;
+  struct passwd another;
+};
+bool HaveAccounts(Accounts* accounts);
 
 // Writes the sample board's two logs (examples/bbs) into the directory.
 void CopySampleBoard(const TempDir& board);

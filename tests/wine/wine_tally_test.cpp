@@ -93,7 +93,7 @@ TEST_F(WineTally, ASecondRunWaitsForTheLockAndCtrlCEndsTheWait) {
   ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
   TmuxSession windows;
   ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE"), windowsBoard_.path())) << windows.error();
-  ASSERT_TRUE(windows.WaitForText("Sorting log-file information", 20000)) << windows.lastScreen().Dump();
+  ASSERT_TRUE(windows.WaitForText(kProgressText, 20000)) << windows.lastScreen().Dump();
   ASSERT_TRUE(windows.WaitForText("Another run of KW_TALLY is at work", 6000)) << windows.lastScreen().Dump();
   EXPECT_FALSE(PathExists(windowsBoard_.File("KW_UP.TMP")));  // nothing made before the lock is had
   ASSERT_TRUE(windows.SendKeys({"C-c"}));
