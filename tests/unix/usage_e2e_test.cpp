@@ -309,7 +309,7 @@ TEST(UsageE2e, OnATerminalTheScreenStaysAsItWas) {
       {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 1,
        "kept on the screen"},
       {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 6,
-       "Usage: KW_VIEW"},
+       "Usage: KW_VIEW [-C DIR]"},
       // KW_VIEW's whole usage text fits on the screen, from its first row;
       // KW_TALLY's, longer than the screen, scrolls up to end on the row
       // above the cursor.
