@@ -241,12 +241,6 @@ bool ErrorOutputIsTheScreen() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
 }
 
-void WriteStandardErrorLine(std::string_view text) {
-  std::string line = std::string(text) + "\r\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-}
-
 // No line editing, no echo, Ctrl-C as a key event (Ctrl-Break still goes to
 // the control handler), and the window's size changes as events.
 bool EnterRawMode() {
