@@ -1,7 +1,7 @@
 // The reports of a board as one value, so that a test compares a whole set
 // at once: the three every run writes and the callers' report of a run with
 // --callers, each "<none>" where there is no such file. The reference model
-// gives its reports as one; test_support.h reads them from a directory.
+// gives its reports as one; test_support.h reads and writes them.
 #ifndef KW_TESTS_SUPPORT_REPORT_SET_H_
 #define KW_TESTS_SUPPORT_REPORT_SET_H_
 
@@ -20,6 +20,13 @@ struct ReportSet {
   std::string callers = "<none>";    // KW_CALL10.TXT
   bool operator==(const ReportSet&) const = default;
 };
+
+// Three small reports, each with a first line of its own, for the tests of
+// the viewer.
+inline ReportSet SmallReports() {
+  return {"Top uploaders\r\nSOME ONE       12\r\n", "Top downloaders\r\nANOTHER ONE    34\r\n",
+          "Top files\r\nFILE.ZIP       56\r\n"};
+}
 
 // Each report under its name, as a failed comparison shows them.
 inline void PrintTo(const ReportSet& set, std::ostream* out) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kw_test_XXXXXX").string();
@@ -56,9 +57,19 @@ ReportSet ReportsIn(const TempDir& dir) {
           Contents(dir, "KW_CALL10.TXT")};
 }
 
+void WriteReportSet(const TempDir& dir, const ReportSet& set) {
+  const std::pair<const char*, const std::string*> reports[] = {
+      {"KW_UP10.TXT", &set.uploads}, {"KW_DN10.TXT", &set.downloads}, {"KW_DNFIL.TXT", &set.files},
+      {"KW_CALL10.TXT", &set.callers}};
+  for (const auto& [name, bytes] : reports) {
+    if (*bytes != "<none>") WriteFile(dir.File(name), *bytes);
+  }
+}
+
 ReportSet WriteEarlierReports(const TempDir& dir) {
-  for (const char* report : kReportNames) WriteFile(dir.File(report), std::string("the earlier ") + report);
-  return ReportsIn(dir);
+  const ReportSet earlier{"the earlier KW_UP10.TXT", "the earlier KW_DN10.TXT", "the earlier KW_DNFIL.TXT"};
+  WriteReportSet(dir, earlier);
+  return earlier;
 }
 
 bool SetModificationTime(const std::string& path, int year, int month, int day, int hour, int minute,

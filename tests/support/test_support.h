@@ -1,6 +1,8 @@
-// Helpers for the tests: temporary board directories and files, and (in
-// child_process.h) the launcher that runs the built programs as a user would,
-// with their output captured.
+// Helpers for the tests: temporary board directories and their files, the
+// reports of a board read and written as one value (report_set.h), waits
+// for a condition, the accounts of a shared board, and (child_process.h) the
+// launcher that runs the built programs as a user would, with their output
+// captured.
 #ifndef KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 
@@ -39,6 +41,9 @@ std::string Contents(const TempDir& dir, const std::string& name);
 // The reports in the directory.
 ReportSet ReportsIn(const TempDir& dir);
 
+// Writes the set's reports into the directory, all but a "<none>" one.
+void WriteReportSet(const TempDir& dir, const ReportSet& set);
+
 // Writes "the earlier KW_UP10.TXT" and so on as the three reports of a run
 // before, and returns them.
 ReportSet WriteEarlierReports(const TempDir& dir);
@@ -55,7 +60,7 @@ void SetReadOnly(const std::string& path, bool readOnly);
 std::string Crlf(const std::string& lfText);
 
 // Polls the test about every 10 ms until it holds; false when it does not
-// within the bound.
+// hold within the bound.
 bool BecomesTrue(const std::function<bool()>& test, int boundMs = 10000);
 
 // The state of the process as /proc/<pid>/stat gives it (R, S, T for
