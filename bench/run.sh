@@ -79,7 +79,7 @@ TIME=/usr/bin/time
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
 perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages sort_perftest sort_perftest_portable
-  scratch_perftest scratch_perftest_small_writes name_bytes_perftest)
+  scratch_perftest scratch_perftest_small_writes name_bytes_perftest log_charset_perftest log_charset_perftest_portable)
 cmake --build "$build" --target KW_TALLY make_logs ideal_tally "${perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$build/bin/KW_TALLY"
 ideal="$build/bin/ideal_tally"

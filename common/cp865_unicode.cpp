@@ -28,12 +28,56 @@ constexpr char16_t kUpperHalf[128] = {
 
 char16_t Cp865ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
 
-int Cp865ByteOf(char32_t codePoint) {
-  if (codePoint < 0x80) return static_cast<int>(codePoint);
-  for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == codePoint) return 0x80 + i;
+namespace {
+
+// The upper half by code point: the Latin-1 characters in a table of their
+// own, the rest (Greek, box drawing, symbols) sorted for a binary search, so
+// that decoding a UTF-8 log does not search the page for each character.
+struct PageByCodePoint {
+  unsigned char latin1[128] = {};  // U+0080-U+00FF; 0 where the page has none
+  struct Entry {
+    char16_t codePoint;
+    unsigned char byte;
+  };
+  Entry others[128] = {};
+  int otherCount = 0;
+
+  PageByCodePoint() {
+    for (int i = 0; i < 128; ++i) {
+      char16_t codePoint = kUpperHalf[i];
+      auto byte = static_cast<unsigned char>(0x80 + i);
+      if (codePoint < 0x100) {
+        latin1[codePoint - 0x80] = byte;
+        continue;
+      }
+      int at = otherCount++;
+      for (; at > 0 && others[at - 1].codePoint > codePoint; --at) others[at] = others[at - 1];
+      others[at] = {codePoint, byte};
+    }
   }
-  return -1;
+
+  int ByteOf(char32_t codePoint) const {
+    if (codePoint < 0x80) return static_cast<int>(codePoint);
+    if (codePoint < 0x100) return latin1[codePoint - 0x80] != 0 ? latin1[codePoint - 0x80] : -1;
+    int low = 0;
+    int high = otherCount;
+    while (low < high) {
+      int middle = (low + high) / 2;
+      if (others[middle].codePoint < codePoint) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low < otherCount && others[low].codePoint == codePoint ? others[low].byte : -1;
+  }
+};
+
+}  // namespace
+
+int Cp865ByteOf(char32_t codePoint) {
+  static const PageByCodePoint page;
+  return page.ByteOf(codePoint);
 }
 
 void AppendUtf8(char32_t codePoint, std::string* out) {

@@ -14,13 +14,16 @@ DosFile::~DosFile() {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), name_(std::move(other.name_)) {}
+    : handle_(std::exchange(other.handle_, -1)),
+      name_(std::move(other.name_)),
+      mayWait_(std::exchange(other.mayWait_, false)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     if (handle_ >= 0) static_cast<void>(CloseHostHandle(handle_));
     handle_ = std::exchange(other.handle_, -1);
     name_ = std::move(other.name_);
+    mayWait_ = std::exchange(other.mayWait_, false);
   }
   return *this;
 }

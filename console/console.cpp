@@ -10,11 +10,13 @@
 #include <string>
 
 #include "console/byte_display.h"
+#include "common/phase_status.h"
 #include "common/program_exit.h"
 #include "console/console_signals.h"
 #include "console/keyboard.h"
 #include "console/screen_renderer.h"
 #include "console/terminal.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -217,12 +219,13 @@ std::string FullScreenProblem() {
   return {};
 }
 
-void WriteErrorLine(std::string_view text) { WriteStandardErrorLine(text); }
+// The C runtime on Windows ends the line with CR LF.
+void WriteErrorLine(std::string_view text) { IgnoreResult(WriteStandardError(std::string(text) + "\n")); }
 
 void WriteFailureLine(std::string_view text) {
   Console& c = Get();
   if (c.display != &c.hidden && ErrorOutputIsTheScreen()) return;
-  WriteStandardErrorLine(text);
+  WriteErrorLine(text);
 }
 
 void ClearScreen() {

@@ -59,10 +59,6 @@ void WriteOutputNoWait(const char* bytes, size_t size);
 // it echoes the interrupt key as "^C" itself (ECHO and ECHOCTL set).
 bool TerminalEchoesInterruptKey();
 
-// The text and the system's line end (LF; CR LF on Windows) on standard
-// error, apart from the screen.
-void WriteStandardErrorLine(std::string_view text);
-
 // Puts the keyboard's terminal (standard input) into raw mode: no echo, no
 // line editing, Ctrl-C, Ctrl-\ and Ctrl-S as bytes; Ctrl-Z still suspends.
 // (The Windows console: key events with Ctrl-C among them, and its window's

@@ -184,19 +184,6 @@ bool ErrorOutputIsTheScreen() {
          fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
 }
 
-void WriteStandardErrorLine(std::string_view text) {
-  std::string line = std::string(text) + "\n";
-  const char* data = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    ssize_t n = write(STDERR_FILENO, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
 bool EnterRawMode() {
   struct termios mode;
   if (!isatty(kKeyboardFd) || tcgetattr(kKeyboardFd, &mode) != 0) return false;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <string>
 
-#include "common/cp865_unicode.h"
 #include "console/cp865_glyphs.h"
 #include "console/screen_size.h"
 
@@ -240,24 +239,6 @@ bool TerminalEchoesInterruptKey() { return false; }
 bool ErrorOutputIsTheScreen() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
-}
-
-// The line's code-page-865 text as the console's own text is written: as
-// UTF-16 on a console, right whatever its code page, and as UTF-8 to a file
-// or a pipe, so that a log taking both outputs (2>&1) holds one character
-// set and a name shows with the letters the sysop typed.
-void WriteStandardErrorLine(std::string_view text) {
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  std::string line = std::string(text) + "\r\n";
-  DWORD mode = 0;
-  DWORD written = 0;
-  if (GetConsoleMode(error, &mode)) {
-    std::u16string wide = Cp865ToUtf16(line);
-    WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
-  }
-  std::string utf8 = Cp865ToUtf8(line);
-  WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
 // No line editing, no echo, Ctrl-C as a key event (Ctrl-Break still goes to

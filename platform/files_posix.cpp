@@ -181,13 +181,25 @@ int OpenBreakable(const std::string& path, int flags, mode_t mode = 0) {
   return OpenAtBreakable(AT_FDCWD, path.c_str(), flags, mode);
 }
 
+// Waits until a read of the pipe, FIFO or device will not wait: its first
+// bytes are there, or its writer went. The wait looks for a Ctrl-Break now
+// and then, not only when a signal cut it short: one that came just before
+// the wait began has interrupted nothing.
+constexpr int kBreakLookMs = 100;
+
+void WaitForInput(int fd) {
+  struct pollfd input = {fd, POLLIN, 0};
+  for (;;) {
+    int ready = poll(&input, 1, kBreakLookMs);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+    CheckBreak();
+  }
+}
+
 // A FIFO opened without waiting is read once a writer has come: poll tells
 // when its first bytes are there, or when it went without giving any (the
 // kernel reports no hangup to a reader that no writer has met yet).
-void WaitForWriter(int fd) {
-  struct pollfd fifo = {fd, POLLIN, 0};
-  while (poll(&fifo, 1, -1) < 0 && errno == EINTR) CheckBreak();
-}
+void WaitForWriter(int fd) { WaitForInput(fd); }
 
 void SetBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
@@ -381,7 +393,7 @@ bool Admits(const Walk& walk, DosFile::Links links) {
 // Admits lets through, deciding on the handles of the walk: what is opened
 // is the file that was judged. The open itself never waits; a FIFO read
 // that may wait is then waited on as the run's own user.
-int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links, DosFile::Wait wait) {
+int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links) {
   int fd = -1;
   int refused = 0;  // why, when the walk or the rules refuse the entry
   {
@@ -401,12 +413,16 @@ int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links
     errno = refused;
     return -1;
   }
-  if (fd >= 0 && wait == DosFile::Wait::kForWriter) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) WaitForWriter(fd);
-    SetBlocking(fd);
-  }
   return fd;
+}
+
+// An open never waits in the kernel, where only a signal could end the
+// wait: a FIFO that may wait for its writer is waited on after it is open.
+void WaitIfAsked(int fd, DosFile::Wait wait) {
+  if (wait != DosFile::Wait::kForWriter) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) WaitForWriter(fd);
+  SetBlocking(fd);
 }
 
 // ---- Open files ----
@@ -414,10 +430,10 @@ int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links
 int HostOpen(const std::string& path, DosFile::Access access, DosFile::Links links, DosFile::Wait wait) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   int flags = access == DosFile::Access::kRead ? O_RDONLY : O_RDWR;
-  if (wait == DosFile::Wait::kNever) flags |= O_NONBLOCK;
-  int fd = links == DosFile::Links::kFollow ? OpenBreakable(path, flags)
-                                            : OpenThroughOwnLinks(path, flags, links, wait);
+  int fd = links == DosFile::Links::kFollow ? OpenBreakable(path, flags | O_NONBLOCK)
+                                            : OpenThroughOwnLinks(path, flags, links);
   if (fd < 0) return -1;
+  WaitIfAsked(fd, wait);
   FaultNoteOpened(fd, path);
   return fd;
 }
@@ -430,9 +446,8 @@ bool HostClose(int fd) {
 }
 
 // What DOS refuses to open: a directory, and a read-only file for writing.
-bool MayOpen(int fd, DosFile::Access access) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+bool MayOpen(const struct stat& st, DosFile::Access access) {
+  if (S_ISDIR(st.st_mode)) return false;
   return access == DosFile::Access::kRead || OwnerMayWrite(st);
 }
 
@@ -619,14 +634,16 @@ bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links,
   errno = 0;
   int fd = HostOpen(ResolveNameFor(dosName, links), access, links, wait);
   if (fd < 0) return Failed(dosName);
-  if (!MayOpen(fd, access)) {
-    struct stat st;
-    bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  struct stat st;
+  bool known = fstat(fd, &st) == 0;
+  if (!known || !MayOpen(st, access)) {
+    bool directory = known && S_ISDIR(st.st_mode);
     HostClose(fd);
     return Failed(dosName, directory ? EISDIR : EACCES);
   }
   handle_ = fd;
   name_ = dosName;
+  mayWait_ = wait == Wait::kForWriter && !S_ISREG(st.st_mode);
   return true;
 }
 
@@ -641,6 +658,7 @@ bool DosFile::Create(std::string_view dosName) {
   if (fd < 0) return Failed(dosName);
   handle_ = fd;
   name_ = dosName;
+  mayWait_ = false;
   return true;
 }
 
@@ -661,6 +679,7 @@ bool DosFile::CreateReplacement(std::string_view dosName, std::string_view newNa
   if (replaces && S_ISREG(old.st_mode)) TakeAttributesOf(old, fd);
   handle_ = fd;
   name_ = newName;
+  mayWait_ = false;
   return true;
 }
 
@@ -689,6 +708,7 @@ bool DosFile::Read(void* data, size_t size, size_t* got) {
   if (fd < 0) return Failed(name_, EBADF);
   if (FaultOnFile(FaultKind::kRead, handle_)) return FaultFailed(name_);
   for (;;) {
+    if (mayWait_) WaitForInput(fd);
     ssize_t n = read(fd, data, size);
     if (n >= 0) {
       *got = static_cast<size_t>(n);

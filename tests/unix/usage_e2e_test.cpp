@@ -108,10 +108,15 @@ struct Program {
   const char* path;
   const char* manual;         // the page the usage text sends the reader to
   const char* screenVersion;  // as the program's own screen shows it, in UTF-8
+  int helpLines;              // the most lines its usage text may have
 };
 
-const Program kPrograms[] = {{"KW_TALLY", KW_TALLY_PATH, "man kw_tally", "0ß03"},
-                             {"KW_VIEW", KW_VIEW_PATH, "man kw_view", "0ß04"}};
+// KW_VIEW's usage text is one screen of 80x24 with the shell's next prompt.
+// KW_TALLY's lists each of its options with an example, which 23 lines
+// cannot hold at a readable 79 columns; it is read through a pager, and
+// its bound only keeps it from growing without notice.
+const Program kPrograms[] = {{"KW_TALLY", KW_TALLY_PATH, "man kw_tally", "0ß03", 70},
+                             {"KW_VIEW", KW_VIEW_PATH, "man kw_view", "0ß04", 23}};
 
 TEST(UsageRequest, OnlyTheExactWordsInAnyCaseAreRequests) {
   struct Case {
@@ -174,8 +179,7 @@ TEST(UsageE2e, HelpAndVersionWriteOnlyToStandardOutputAndTouchNoFile) {
           EXPECT_EQ(run.out.rfind(std::string("Usage: ") + program.name, 0), 0u) << run.out;
           EXPECT_NE(run.out.find(program.manual), std::string::npos) << run.out;
           EXPECT_NE(run.out.find("Exit:"), std::string::npos) << run.out;
-          // One screen of 80x24 with the shell's next prompt.
-          EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 23) << run.out;
+          EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), program.helpLines) << run.out;
         } else {
           EXPECT_EQ(run.out, std::string(program.name) + " " + program.screenVersion + " (Kelpwood board tools) " +
                                  kPackageVersion + "\n" + kCopyrightLine + "\n" + kLicenceLine + "\n" +
@@ -305,9 +309,12 @@ TEST(UsageE2e, OnATerminalTheScreenStaysAsItWas) {
       {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 1,
        "kept on the screen"},
       {"printf 'kept on the screen\\n'; '" KW_TALLY_PATH "' --version; '" KW_VIEW_PATH "' --help", 6,
-       "Usage: KW_VIEW"},
-      // The whole usage text fits on the screen, from its first row.
-      {"'" KW_TALLY_PATH "' --HELP", 1, "Usage: KW_TALLY [TRANSFER_LOG [CALLER_LOG]]"},
+       "Usage: KW_VIEW [-C DIR]"},
+      // KW_VIEW's whole usage text fits on the screen, from its first row;
+      // KW_TALLY's, longer than the screen, scrolls up to end on the row
+      // above the cursor.
+      {"'" KW_VIEW_PATH "' --HELP", 1, "Usage: KW_VIEW [-C DIR]"},
+      {"'" KW_TALLY_PATH "' --HELP", 24, "Manual:  man kw_tally; KW_VIEW shows the reports (man kw_view)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
