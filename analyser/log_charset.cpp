@@ -47,26 +47,6 @@ size_t CopyAscii(std::string_view text, size_t at, char* out, size_t room) {
   return copied;
 }
 
-// The length of the UTF-8 sequence that begins at text[at] and the code
-// point it holds; 0 when no valid sequence begins there (a stray
-// continuation byte, a cut sequence, an overlong form, a surrogate or a
-// code point past U+10FFFF).
-size_t Sequence(std::string_view text, size_t at, char32_t* codePoint) {
-  unsigned char lead = static_cast<unsigned char>(text[at]);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    unsigned char next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = value << 6 | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *codePoint = value;
-  return length;
-}
 
 // The two-byte sequences that hold the Latin-1 letters of Nordic names,
 // decoded without the general case's tests; 0 for any other sequence.
@@ -101,7 +81,7 @@ bool IsUtf8Text(std::string_view text) {
   bool high = false;
   for (size_t at = EndOfAscii(text, 0); at < text.size(); at = EndOfAscii(text, at)) {
     char32_t codePoint;
-    size_t length = Sequence(text, at, &codePoint);
+    size_t length = Utf8SequenceAt(text, at, &codePoint);
     if (length == 0) return false;
     high = true;
     at += length;
@@ -118,7 +98,7 @@ size_t DecodeUtf8(std::string_view text, char* out, size_t room) {
     if (at == text.size() || written == room) break;
     char32_t codePoint;
     size_t length = TwoByteSequence(text, at, &codePoint);
-    if (length == 0) length = Sequence(text, at, &codePoint);
+    if (length == 0) length = Utf8SequenceAt(text, at, &codePoint);
     if (length == 0) {
       out[written++] = kMissing;
       ++at;

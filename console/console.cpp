@@ -219,8 +219,7 @@ std::string FullScreenProblem() {
   return {};
 }
 
-// The C runtime on Windows ends the line with CR LF.
-void WriteErrorLine(std::string_view text) { IgnoreResult(WriteStandardError(std::string(text) + "\n")); }
+void WriteErrorLine(std::string_view text) { IgnoreResult(WriteStandardErrorLine(text)); }
 
 void WriteFailureLine(std::string_view text) {
   Console& c = Get();

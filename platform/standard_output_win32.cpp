@@ -1,10 +1,5 @@
 // Standard output and error on Windows: a console gets UTF-16; a file or a
 // pipe UTF-8, as on Linux (the C runtime's text mode makes each LF a CR LF).
-// Standard error takes text as standard output does: what the programs
-// write there is code-page-865 text (a file's name, the option given, the
-// system's reason), so a name shows with the letters the sysop typed on a
-// console of any code page, and a log that takes both outputs (2>&1) holds
-// one character set.
 #include <windows.h>
 
 #include <io.h>
@@ -12,6 +7,7 @@
 #include <string>
 
 #include "common/cp865_unicode.h"
+#include "common/inert_text.h"
 #include "common/unix_usage.h"
 #include "platform/standard_output.h"
 
@@ -26,11 +22,12 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-// The text to the standard handle, which is the C runtime's descriptor fd.
-bool WriteText(DWORD standardHandle, int fd, std::string_view cp865Text) {
-  HANDLE out = GetStdHandle(standardHandle);
+}  // namespace
+
+bool WriteStandardOutput(std::string_view cp865Text) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (!GetConsoleMode(out, &mode)) return WriteAll(fd, TextForOutput(cp865Text, false, ""));
+  if (!GetConsoleMode(out, &mode)) return WriteAll(1, TextForOutput(cp865Text, false, ""));
   std::u16string wide = Cp865ToUtf16(cp865Text);
   const wchar_t* left = reinterpret_cast<const wchar_t*>(wide.data());
   DWORD count = static_cast<DWORD>(wide.size());
@@ -43,8 +40,27 @@ bool WriteText(DWORD standardHandle, int fd, std::string_view cp865Text) {
   return true;
 }
 
-}  // namespace
-
-bool WriteStandardOutput(std::string_view cp865Text) { return WriteText(STD_OUTPUT_HANDLE, 1, cp865Text); }
-
-bool WriteStandardError(std::string_view cp865Text) { return WriteText(STD_ERROR_HANDLE, 2, cp865Text); }
+// The line as the console's own text is written: as UTF-16 on a console,
+// right whatever its code page, and as UTF-8 to a file or a pipe, so that a
+// log taking both outputs (2>&1) holds one character set and a name shows
+// with the letters the sysop typed.
+bool WriteStandardErrorLine(std::string_view hostText) {
+  std::string line = InertCp865Text(hostText) + "\r\n";
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(error, &mode)) {
+    std::u16string wide = Cp865ToUtf16(line);
+    const wchar_t* left = reinterpret_cast<const wchar_t*>(wide.data());
+    DWORD count = static_cast<DWORD>(wide.size());
+    while (count > 0) {
+      DWORD written = 0;
+      if (!WriteConsoleW(error, left, count, &written, nullptr) || written == 0) return false;
+      left += written;
+      count -= written;
+    }
+    return true;
+  }
+  std::string utf8 = Cp865ToUtf8(line);
+  DWORD written = 0;
+  return WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) && written == utf8.size();
+}

@@ -72,6 +72,25 @@ TEST(TallyDiagnostics, EveryFailureNamesItsFileAndTheReason) {
   }
 }
 
+// A name is told as it was given, upper-cased, but no byte of it acts on the
+// terminal that standard error may be.
+TEST(TallyDiagnostics, AControlCharacterInANameIsToldAsAQuestionMark) {
+  struct Case {
+    std::string name;
+    std::string line;
+  } cases[] = {
+      {"\x1b]0;owned\x07x.log", "KW_TALLY: ?]0;OWNED?X.LOG: No such file or directory"},
+      {"\xc2\x9b" "2Jx.log", "KW_TALLY: ?2JX.LOG: No such file or directory"},
+      {"bj\xc3\xb8rn.log", "KW_TALLY: BJ\xc3\xb8RN.LOG: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Outcome run = Tally(dir, {"-q", c.name});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, c.line + "\n") << c.name;
+  }
+}
+
 // A board its account may not write: the lock is the first file the run
 // makes there.
 TEST(TallyDiagnostics, ABoardTheRunMayNotWriteSaysSo) {
