@@ -80,7 +80,7 @@ TEST_F(WineOutputs, EveryFailureLineNamesItsFileWithTheSystemsReason) {
       {"no transfer log", {}, [](const TempDir& dir) { std::filesystem::remove(dir.File("FILES.LOG")); },
        "KW_TALLY: FILES.LOG: File not found", "KW_TALLY: FILES.LOG: No such file or directory"},
       {"a Nordic name of no log", {"bj\x9Brn.log"}, {}, "KW_TALLY: BJØRN.LOG: File not found",
-       "KW_TALLY: BJ\x9DRN.LOG: No such file or directory"},
+       "KW_TALLY: BJ?RN.LOG: No such file or directory"},
       {"a read-only files report", {},
        [](const TempDir& dir) {
          WriteFile(dir.File("KW_DNFIL.TXT"), "old\r\n");
@@ -97,10 +97,10 @@ TEST_F(WineOutputs, EveryFailureLineNamesItsFileWithTheSystemsReason) {
        },
        "KW_TALLY: KW_CALL10.TXT: Access denied", "KW_TALLY: KW_CALL10.TXT: Permission denied"},
       {"-C into no folder", {"-C", "\x8FSEN"}, {}, "KW_TALLY: -C: ÅSEN: File not found",
-       "KW_TALLY: -C: \x8FSEN: No such file or directory"},
+       "KW_TALLY: -C: ?SEN: No such file or directory"},
       {"no exclusion file", {"--exclude-file=UTEL\x9DTT.TXT"}, {},
        "KW_TALLY: --exclude-file: UTELØTT.TXT: File not found",
-       "KW_TALLY: --exclude-file: UTEL\x9DTT.TXT: No such file or directory"},
+       "KW_TALLY: --exclude-file: UTEL?TT.TXT: No such file or directory"},
       {"a device as the exclusion file", {"--exclude-file=CON"}, {}, "KW_TALLY: --exclude-file: CON: File not found",
        "KW_TALLY: --exclude-file: CON: No such file or directory"},
       {"-C into a device", {"-C", "NUL"}, {}, "KW_TALLY: -C: NUL: Directory name invalid",

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/cp865_unicode.h"
+#include "common/inert_text.h"
 #include "console/cp865_glyphs.h"
 #include "tests/support/child_process.h"
 
@@ -31,6 +32,24 @@ std::string Quoted(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+// UTF-8 text of code-page-865 characters as the bytes of code page 865;
+// anything else a "?".
+std::string Cp865Of(const std::string& utf8) {
+  std::string bytes;
+  for (size_t at = 0; at < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[at]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : 2;
+    std::string character = utf8.substr(at, length);
+    char byte = '?';
+    for (int b = 0; b < 256; ++b) {
+      if (Utf8(std::string(1, static_cast<char>(b))) == character) byte = static_cast<char>(b);
+    }
+    bytes += byte;
+    at += length;
+  }
+  return bytes;
 }
 
 // Whether the text is one of strerror's: the system's reason on Linux.
@@ -185,8 +204,8 @@ std::string FailureLineDifference(const std::string& windowsErrors, const std::s
     return "Windows " + testing::PrintToString(windowsErrors) + ", Linux " + testing::PrintToString(linuxErrors);
   }
   for (size_t i = 0; i < linux.size(); ++i) {
-    std::string expected = Utf8(linux[i]);
-    const std::string& got = windows[i];
+    const std::string& expected = linux[i];
+    std::string got = InertUtf8Text(Cp865Of(windows[i]));
     if (got == expected) continue;
     size_t cut = expected.rfind(": ");
     bool sameWhat = cut != std::string::npos && got.compare(0, cut + 2, expected, 0, cut + 2) == 0;

@@ -56,11 +56,13 @@ std::string WindowsArgument(const std::string& cp865);
 std::string ScreenDifference(TmuxSession& windows, TmuxSession& linux);
 
 // Empty when the two runs' standard error says the same: as many lines
-// (CR LF ended on Windows, in UTF-8; LF on Linux, its names in code page
-// 865), each the same text, or "PROGRAM: WHAT: REASON" with the same
-// program and what (the file, the option) where Linux gives the system's
-// reason (strerror's words), which Windows gives in its own; else the
-// first difference.
+// (CR LF ended on Windows, LF on Linux), each the same text, or
+// "PROGRAM: WHAT: REASON" with the same program and what (the file, the
+// option) where Linux gives the system's reason (strerror's words), which
+// Windows gives in its own; else the first difference. A Windows line is
+// UTF-8 of the Unicode names; the Linux build tells a name's bytes that
+// are no UTF-8 (its code-page-865 letters) as "?", and so does the
+// comparison with the Windows line's letters.
 std::string FailureLineDifference(const std::string& windowsErrors, const std::string& linuxErrors);
 // The lines of a standard error, without their ends.
 std::vector<std::string> ErrorLines(const std::string& errors, const std::string& lineEnd);
