@@ -172,7 +172,14 @@ bool MayFollow(const std::wstring& wide, DosFile::Links links) {
 long HostOpen(const std::string& path, DosFile::Access access, DosFile::Links links) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   std::wstring wide;
-  if (!WideName(path, &wide) || IsDeviceName(wide) || !MayFollow(wide, links)) return -1;
+  DWORD refusal = !WideName(path, &wide) ? ERROR_INVALID_NAME
+                  : IsDeviceName(wide)   ? ERROR_FILE_NOT_FOUND  // a device is no file
+                  : !MayFollow(wide, links) ? ERROR_ACCESS_DENIED
+                                            : ERROR_SUCCESS;
+  if (refusal != ERROR_SUCCESS) {
+    SetLastError(refusal);
+    return -1;
+  }
   DWORD rights = access == DosFile::Access::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   long handle = AsLong(CreateFileW(wide.c_str(), rights, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                    nullptr));
@@ -209,11 +216,13 @@ long OpenForCreate(const std::wstring& wide, const std::string& path, DWORD disp
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      IsDirectory(info.dwFileAttributes) || IsLink(info.dwFileAttributes) ||
-      IsReadOnlyAttribute(info.dwFileAttributes) || !SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) ||
-      !SetEndOfFile(handle)) {
+  bool plain = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+               !IsDirectory(info.dwFileAttributes) && !IsLink(info.dwFileAttributes) &&
+               !IsReadOnlyAttribute(info.dwFileAttributes);
+  if (!plain || !SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    DWORD error = plain ? GetLastError() : ERROR_ACCESS_DENIED;  // the reason told, not the close's
     CloseHandle(handle);
+    SetLastError(error);
     return -1;
   }
   long result = AsLong(handle);
@@ -320,14 +329,16 @@ bool IsReadOnly(std::string_view dosName) {
 
 // DeleteFileW removes a symbolic link itself, never what it names.
 bool EraseFile(std::string_view dosName) {
+  ForgetFailure();
   std::string path(dosName);
-  if (FaultOnPath(FaultKind::kDelete, path)) return false;
+  if (FaultOnPath(FaultKind::kDelete, path)) return Failed(dosName, ERROR_IO_DEVICE);
   std::wstring wide;
-  if (!WideName(dosName, &wide)) return false;
+  if (!WideName(dosName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
   DWORD attributes = Attributes(wide);
-  if (attributes == kNoAttributes || IsDirectory(attributes)) return false;
-  if (IsReadOnlyAttribute(attributes) && !IsLink(attributes)) return false;
-  return DeleteFileW(wide.c_str());
+  if (attributes == kNoAttributes) return Failed(dosName);
+  if (IsDirectory(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  if (IsReadOnlyAttribute(attributes) && !IsLink(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  return DeleteFileW(wide.c_str()) || Failed(dosName);
 }
 
 // Called on the way out, also from the console's control handler: no
@@ -390,6 +401,9 @@ bool DosFile::CreateReplacement(std::string_view dosName, std::string_view newNa
   std::wstring original;
   std::wstring wide;
   if (!WideName(dosName, &original) || !WideName(newName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
+  // A name the sysop gives (the JSON's, the web page's) may be a device's,
+  // which is no file: it is refused before anything opens the device.
+  if (IsDeviceName(original) || IsDeviceName(wide)) return Failed(dosName, ERROR_INVALID_NAME);
   DWORD old = Attributes(original);
   bool replaces = old != kNoAttributes;
   if (replaces && (IsDirectory(old) || (IsReadOnlyAttribute(old) && !IsLink(old)))) {
@@ -530,9 +544,14 @@ bool IdentityOfName(std::string_view dosName, FileId* id) {
   return known;
 }
 
+// A device is no directory, though wine would make one current. The
+// reason is the last error, as LastFailureReason tells it.
 bool ChangeDirectory(std::string_view path) {
   std::wstring wide;
-  return WideName(path, &wide) && SetCurrentDirectoryW(wide.c_str());
+  DWORD refusal = !WideName(path, &wide) ? ERROR_INVALID_NAME : IsDeviceName(wide) ? ERROR_DIRECTORY : ERROR_SUCCESS;
+  if (refusal == ERROR_SUCCESS) return SetCurrentDirectoryW(wide.c_str());
+  SetLastError(refusal);
+  return false;
 }
 
 // The system's own words, in English where it has them.

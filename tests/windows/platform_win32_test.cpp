@@ -11,12 +11,19 @@
 #include <set>
 #include <string>
 
+#include "common/failure_cause.h"
 #include "common/text_file.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
 #include "tests/windows/win32_fixture.h"
 
 namespace {
+
+// The system's words for the error, as a failure's cause gives them.
+std::string ReasonOf(DWORD error) {
+  SetLastError(error);
+  return LastFailureReason();
+}
 
 using win32_fixture::BoardDirectory;
 using win32_fixture::Entries;
@@ -94,6 +101,8 @@ TEST(Win32FileNames, AReadOnlyFileIsNeverChanged) {
   EXPECT_FALSE(file.Create("kw_dn10.txt"));
   EXPECT_FALSE(file.OpenExisting("KW_DN10.TXT", DosFile::Access::kReadWrite));
   EXPECT_FALSE(EraseFile("KW_DN10.TXT"));
+  EXPECT_EQ(LastFailure().file, "KW_DN10.TXT");
+  EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_ACCESS_DENIED));
   ASSERT_TRUE(file.OpenExisting("KW_DN10.TXT", DosFile::Access::kRead));
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), "kept");
@@ -102,6 +111,7 @@ TEST(Win32FileNames, AReadOnlyFileIsNeverChanged) {
   EXPECT_TRUE(EraseFile("KW_DN10.TXT"));
   EXPECT_FALSE(NameExists("KW_DN10.TXT"));
   EXPECT_FALSE(EraseFile("KW_DN10.TXT"));
+  EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_FILE_NOT_FOUND));
 }
 
 // A name exists when it has attributes and is not a directory.
@@ -119,7 +129,8 @@ TEST(Win32FileNames, ADirectoryIsNoFile) {
 // A Windows device is never a file: a DOS device name, in any case, with an
 // extension, a colon or a directory, and any name whose handle is a
 // character device, neither exists nor opens (a log or a report so named is
-// "not found"). Names that only look like one are files as any other.
+// "not found"), nor is written or made current. Names that only look like
+// one are files as any other.
 TEST(Win32FileNames, ADeviceIsNoFile) {
   BoardDirectory board;
   ASSERT_TRUE(CreateDirectoryW(L"LOGS", nullptr));
@@ -133,6 +144,20 @@ TEST(Win32FileNames, ADeviceIsNoFile) {
     TextReader reader;
     EXPECT_FALSE(reader.Open(name));
   }
+  // Nor is one a file to write a report or a list to, nor a directory to
+  // run in: each says why, and nothing is opened or made.
+  for (const char* name : {"NUL", "com1", "LPT1.JSON", "AUX.HTM", "LOGS\\CON.TXT", "logs/nul .htm"}) {
+    SCOPED_TRACE(name);
+    DosFile file;
+    EXPECT_FALSE(file.OpenExisting(name, DosFile::Access::kRead));
+    EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(file.CreateReplacement(name, std::string(name) + ".NEW"));
+    EXPECT_EQ(LastFailure().file, name);
+    EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_INVALID_NAME));
+    EXPECT_FALSE(ChangeDirectory(name));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+  }
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"LOGS"}));
   for (const char* name : {"COM10", "CONSOLE.LOG", "NULL.LOG", "AUXI", "COM.LOG", "LPT.TXT", "XCON"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(WriteWide(std::wstring(name, name + std::strlen(name)), "a log"));
