@@ -606,15 +606,33 @@ bool IsReadOnly(std::string_view dosName) {
   return stat(ResolveName(dosName).c_str(), &st) == 0 && !OwnerMayWrite(st);
 }
 
+namespace {
+
+// What keeps a file from being erased, as DOS has it: 0 when nothing does.
+int ErasureRefused(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (S_ISREG(st.st_mode) && !OwnerMayWrite(st)) return EACCES;
+  return 0;
+}
+
+}  // namespace
+
 bool EraseFile(std::string_view dosName) {
   ForgetFailure();
   std::string path = ResolveName(dosName);
   if (FaultOnPath(FaultKind::kDelete, path)) return FaultFailed(dosName);
   struct stat st;
   if (!EntryStat(path, &st)) return Failed(dosName);
-  if (S_ISDIR(st.st_mode)) return Failed(dosName, EISDIR);
-  if (S_ISREG(st.st_mode) && !OwnerMayWrite(st)) return Failed(dosName, EACCES);
+  if (int refused = ErasureRefused(st)) return Failed(dosName, refused);
   return unlink(path.c_str()) == 0 || Failed(dosName);
+}
+
+bool MayErase(std::string_view dosName) {
+  ForgetFailure();
+  struct stat st;
+  if (!EntryStat(ResolveName(dosName), &st)) return true;
+  int refused = ErasureRefused(st);
+  return refused == 0 || Failed(dosName, refused);
 }
 
 void RemoveEntryQuietly(const char* hostPath) {
