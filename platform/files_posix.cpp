@@ -22,7 +22,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,7 +79,7 @@ bool OwnersEntry(const struct stat& entry, const struct stat& directory) {
 // account's entries do not count.
 std::string FindMatch(const std::string& directory, std::string_view name, const struct stat* shared) {
   std::string best;
-  std::tuple<bool, bool> bestRank;  // (another account's, not the exact name): the smallest wins
+  int bestRank = 0;  // 2 for another account's entry, plus 1 for not the exact name: the smallest wins
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return best;
   while (struct dirent* entry = readdir(dir)) {
@@ -93,8 +92,8 @@ std::string FindMatch(const std::string& directory, std::string_view name, const
       another = !OwnersEntry(st, *shared);
       if (another && EveryoneMayWrite(*shared)) continue;
     }
-    std::tuple<bool, bool> rank(another, candidate != name);
-    if (best.empty() || std::tie(rank, candidate) < std::tie(bestRank, best)) {
+    int rank = (another ? 2 : 0) + (candidate != name ? 1 : 0);
+    if (best.empty() || rank < bestRank || (rank == bestRank && candidate < best)) {
       best = candidate;
       bestRank = rank;
     }
