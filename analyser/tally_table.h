@@ -104,6 +104,10 @@ class TallyTable {
   // record with the line's head and zero counters. nullptr when there is
   // no memory for a new record.
   RecordBytes* Upsert(const TransferFields& fields, uint64_t hash);
+  // The same, the line counted in the record's counters of the lanes
+  // without the record being read back (nothing when there is no memory for
+  // a new record).
+  void Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes);
   // The record of the line's key, or nullptr.
   const RecordBytes* Find(const TransferFields& fields) const;
 
@@ -174,7 +178,8 @@ class TallyTable {
       f(i, slots_[order_[i]]);
     }
   }
-  [[nodiscard]] bool Grow();
+  // Out of the lookups' line: it runs a few times a run.
+  [[nodiscard]] KW_NOINLINE bool Grow();
   // While the slots are doubled: asks memory ahead for what placing the
   // record in the slot will write, the slot as far on in the added half
   // and the record's entry in the order.
@@ -217,6 +222,29 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
     if (KeyOfRecord<Key>(slot->bytes.data()) == key) {
       fields.StoreHead(slot->bytes.data());
       return &slot->bytes;
+    }
+  }
+}
+
+template <typename Key>
+void TallyTable<Key>::Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes) {
+  if (failed_ || (slots_ == nullptr && !Grow())) return;
+  KeyWords key = fields.KeyOf<Key>();
+  for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    ++probes_;
+    TallyRecord* slot = &slots_[at];
+    if (!InUse(*slot)) {
+      if (used_ == limit_) {
+        if (!Grow()) return;
+        slot = &slots_[at = FreeSlot(hash)];
+      }
+      fields.StoreRecordCounting(slot->bytes.data(), TagOf(used_), lanes);
+      order_[used_++] = static_cast<uint32_t>(at);
+      return;
+    }
+    if (KeyOfRecord<Key>(slot->bytes.data()) == key) {
+      fields.StoreHeadCounting(slot->bytes.data(), lanes);
+      return;
     }
   }
 }

@@ -15,13 +15,16 @@
 #ifndef KW_ANALYSER_TRANSFER_LINE_H_
 #define KW_ANALYSER_TRANSFER_LINE_H_
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "analyser/tally_records.h"
 #include "analyser/upper_case_sse2.h"
+#include "common/code_page.h"
 #include "common/record_bytes.h"
 #include "common/short_string.h"
 
@@ -29,6 +32,16 @@
 constexpr int kShortestTransferLine = 31;
 constexpr uint8_t kDownloadKind = 'D';
 constexpr uint8_t kUploadKind = 'U';
+
+// The counters of a record that a line adds one to: a bit for each.
+using CounterLanes = unsigned;
+constexpr CounterLanes kCountUpload = 1;    // bytes 52-55
+constexpr CounterLanes kCountDownload = 2;  // bytes 56-59
+// A user's line counts as its transfer type says; any other type counts
+// in neither.
+inline CounterLanes LanesOfKind(uint8_t kind) {
+  return static_cast<CounterLanes>(kind == kUploadKind) | static_cast<CounterLanes>(kind == kDownloadKind) << 1;
+}
 
 // The bytes a line may be read beyond its ends when it comes from the line
 // reader (TextReader::ForEachLine keeps at least these many readable).
@@ -126,9 +139,15 @@ class TransferFields {
   // Writes the whole record, its counters zero but for bytes 60-63, which
   // take tag (in the machine's byte order).
   void StoreRecord(uint8_t* record, uint32_t tag) const;
+  // The same, each counter of the lanes then counted once: the head over
+  // the record's, or the record new with its tag. A count stops at
+  // 2^31 - 1 (INT32_MAX) instead of wrapping. Done in registers, the
+  // record is written once and never read back (bench/table_perftest).
+  void StoreHeadCounting(uint8_t* record, CounterLanes lanes) const;
+  void StoreRecordCounting(uint8_t* record, uint32_t tag, CounterLanes lanes) const;
 
  private:
-  friend bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
+  friend inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
   uint64_t Word(int k) const;
 
 #if KW_VECTOR_SSE2
@@ -140,11 +159,84 @@ class TransferFields {
 
 // Takes the fields of a line that the line reader gives, which may be read
 // kLineReadBefore bytes before and kLineReadAfter bytes after; false for a
-// line of 30 characters or fewer, which the tallies ignore.
-[[nodiscard]] bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
+// line of 30 characters or fewer, which the tallies ignore. A line of more
+// than 30 characters always holds the date, time, type and file name
+// whole; the user name is what stands from column 30 on, at most 25
+// characters of it, and whatever the line holds beyond that is never
+// looked at.
+[[nodiscard]] inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
 // ---- inline parts -------------------------------------------------------
 
+namespace transfer_line_internal {
+
+inline int UserNameLength(std::string_view text) {
+  return static_cast<int>(std::min<size_t>(text.size() - 29, kUserNameMax));
+}
+
+}  // namespace transfer_line_internal
+
 #if KW_VECTOR_SSE2
+
+namespace transfer_line_internal {
+
+inline __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+inline __m128i Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9,
+                     char b10, char b11, char b12, char b13, char b14, char b15) {
+  return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
+}
+
+}  // namespace transfer_line_internal
+
+// The line's first 64 bytes are upper-cased sixteen at a time, in four
+// registers, and moved to their places in the record by whole-register
+// shifts: record byte i of part 0 is line byte i - 1 for the date and
+// time, line byte i for the type, line byte i + 2 for the start of the file
+// name; from part 1 on every byte is line byte i + 2. The length bytes are
+// put in, and the bytes behind the user name masked out by comparing each
+// place with the name's length (bench/line_perftest: 9.4 against 12.6 ns per
+// line for six loads upper-cased where each part needs them).
+inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields) {
+  using transfer_line_internal::Bytes;
+  using transfer_line_internal::Load;
+  if (line.size() < kShortestTransferLine) return false;
+  const char* text = line.data();
+  const char x = static_cast<char>(0xFF);
+  const __m128i dateAndTime = Bytes(0, x, x, x, x, x, x, 0, x, x, x, x, 0, 0, 0, 0);
+  const __m128i kind = Bytes(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x, 0, 0, 0);
+  const __m128i lengths = Bytes(6, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 12, 0, 0);
+  const __m128i fileEnd = Bytes(x, x, x, x, x, x, x, x, x, x, 0, 0, 0, 0, 0, 0);
+  // The place of each byte in the user name, 127 where there is none.
+  const __m128i userPlace1 = Bytes(127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 0, 1, 2, 3, 4);
+  const __m128i userPlace2 = Bytes(5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20);
+  const __m128i userPlace3 = Bytes(21, 22, 23, 24, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127);
+
+  int userLength = transfer_line_internal::UserNameLength(line);
+  __m128i length = _mm_set1_epi8(static_cast<char>(userLength));
+  __m128i bytes0 = UpperCase16(Load(text));
+  __m128i bytes16 = UpperCase16(Load(text + 16));
+  __m128i bytes32 = UpperCase16(Load(text + 32));
+  __m128i bytes48 = UpperCase16(Load(text + 48));
+  __m128i part0 = _mm_or_si128(_mm_and_si128(_mm_slli_si128(bytes0, 1), dateAndTime), _mm_and_si128(bytes0, kind));
+  part0 = _mm_or_si128(_mm_or_si128(part0, _mm_slli_si128(bytes16, 14)), lengths);
+  __m128i keep1 = _mm_or_si128(fileEnd, _mm_cmpgt_epi8(length, userPlace1));
+  __m128i part1 = _mm_and_si128(_mm_or_si128(_mm_srli_si128(bytes16, 2), _mm_slli_si128(bytes32, 14)), keep1);
+  part1 = _mm_or_si128(part1, _mm_slli_si128(_mm_cvtsi32_si128(userLength), kUserNameOffset - 16));
+  __m128i part2 = _mm_and_si128(_mm_or_si128(_mm_srli_si128(bytes32, 2), _mm_slli_si128(bytes48, 14)),
+                                _mm_cmpgt_epi8(length, userPlace2));
+  __m128i part3 = _mm_and_si128(_mm_srli_si128(bytes48, 2), _mm_cmpgt_epi8(length, userPlace3));
+  fields->part_[0] = part0;
+  fields->part_[1] = part1;
+  fields->part_[2] = part2;
+  fields->part_[3] = part3;
+  return true;
+}
+
+inline RecordBytes TransferFields::Record() const {
+  RecordBytes record;
+  for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(record.data() + 16 * i), part_[i]);
+  return record;
+}
 
 inline uint8_t TransferFields::kind() const {
   static_assert(kKindOffset % 2 == 0);  // the low byte of its 16-bit lane
@@ -176,7 +268,67 @@ inline void TransferFields::StoreRecord(uint8_t* record, uint32_t tag) const {
   _mm_storeu_si128(parts + 3, _mm_or_si128(part_[3], _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(tag)), 12)));
 }
 
+namespace transfer_line_internal {
+
+// The lanes as ones in the counters' places of bytes 48-63.
+inline __m128i LaneOnes(CounterLanes lanes) {
+  return _mm_and_si128(_mm_setr_epi32(0, static_cast<int>(lanes & kCountUpload), static_cast<int>(lanes >> 1), 0),
+                       _mm_setr_epi32(0, 1, 1, 0));
+}
+
+}  // namespace transfer_line_internal
+
+inline void TransferFields::StoreHeadCounting(uint8_t* record, CounterLanes lanes) const {
+  const __m128i keep = _mm_setr_epi32(0, -1, -1, -1);
+  auto* parts = reinterpret_cast<__m128i*>(record);
+  __m128i counters = _mm_and_si128(_mm_loadu_si128(parts + 3), keep);
+  __m128i full = _mm_cmpeq_epi32(counters, _mm_set1_epi32(INT32_MAX));
+  counters = _mm_add_epi32(counters, _mm_andnot_si128(full, transfer_line_internal::LaneOnes(lanes)));
+  _mm_storeu_si128(parts + 0, part_[0]);
+  _mm_storeu_si128(parts + 1, part_[1]);
+  _mm_storeu_si128(parts + 2, part_[2]);
+  _mm_storeu_si128(parts + 3, _mm_or_si128(part_[3], counters));
+}
+
+inline void TransferFields::StoreRecordCounting(uint8_t* record, uint32_t tag, CounterLanes lanes) const {
+  auto* parts = reinterpret_cast<__m128i*>(record);
+  __m128i counters = _mm_or_si128(transfer_line_internal::LaneOnes(lanes),
+                                  _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(tag)), 12));
+  _mm_storeu_si128(parts + 0, part_[0]);
+  _mm_storeu_si128(parts + 1, part_[1]);
+  _mm_storeu_si128(parts + 2, part_[2]);
+  _mm_storeu_si128(parts + 3, _mm_or_si128(part_[3], counters));
+}
+
 #else
+
+namespace transfer_line_internal {
+
+// Columns [column, column + Max) of a line long enough to hold them all.
+template <int Max>
+void StoreWhole(std::string_view text, int column, uint8_t* field) {
+  field[0] = static_cast<uint8_t>(Max);
+  UpperCaseBytes(text.data() + column - 1, Max, reinterpret_cast<char*>(field + 1));
+}
+
+}  // namespace transfer_line_internal
+
+inline bool TakeFieldsOfReadLine(std::string_view text, TransferFields* fields) {
+  using transfer_line_internal::StoreWhole;
+  if (text.size() < kShortestTransferLine) return false;
+  fields->bytes_ = RecordBytes{};
+  uint8_t* head = fields->bytes_.data();
+  StoreWhole<6>(text, 1, head + kDateOffset);
+  StoreWhole<4>(text, 8, head + kTimeOffset);
+  head[kKindOffset] = static_cast<uint8_t>(UpperCaseByte(text[12]));
+  StoreWhole<kFileNameMax>(text, 17, head + kFileNameOffset);
+  int userLength = transfer_line_internal::UserNameLength(text);
+  head[kUserNameOffset] = static_cast<uint8_t>(userLength);
+  UpperCaseBytes(text.data() + 29, static_cast<size_t>(userLength), reinterpret_cast<char*>(head + kUserNameOffset + 1));
+  return true;
+}
+
+inline RecordBytes TransferFields::Record() const { return bytes_; }
 
 inline uint8_t TransferFields::kind() const { return bytes_[kKindOffset]; }
 
@@ -187,6 +339,29 @@ inline void TransferFields::StoreHead(uint8_t* record) const { std::memcpy(recor
 inline void TransferFields::StoreRecord(uint8_t* record, uint32_t tag) const {
   std::memcpy(record, bytes_.data(), kRecordSize);
   std::memcpy(record + kCallsOffset, &tag, sizeof tag);
+}
+
+namespace transfer_line_internal {
+
+inline void CountLanes(uint8_t* record, CounterLanes lanes) {
+  for (int offset : {kUploadsOffset, kDownloadsOffset}) {
+    int32_t count = DecodeFixed32(record + offset);
+    if ((lanes & (offset == kUploadsOffset ? kCountUpload : kCountDownload)) != 0 && count < INT32_MAX) {
+      EncodeFixed32(record + offset, count + 1);
+    }
+  }
+}
+
+}  // namespace transfer_line_internal
+
+inline void TransferFields::StoreHeadCounting(uint8_t* record, CounterLanes lanes) const {
+  StoreHead(record);
+  transfer_line_internal::CountLanes(record, lanes);
+}
+
+inline void TransferFields::StoreRecordCounting(uint8_t* record, uint32_t tag, CounterLanes lanes) const {
+  StoreRecord(record, tag);
+  transfer_line_internal::CountLanes(record, lanes);
 }
 
 #endif

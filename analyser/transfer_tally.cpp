@@ -3,6 +3,7 @@
 // however it changes while the run goes on.
 #include "analyser/transfer_tally.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -18,10 +19,21 @@ namespace {
 
 constexpr char kFailure[] = "Could not create temporary files !";
 
-void CountTransfer(uint8_t kind, AnalysisRecord* state) {
-  if (kind == kDownloadKind) CountOne(&state->downloads);
-  if (kind == kUploadKind) CountOne(&state->uploads);
-}
+// The run's download and upload totals, counted in registers while the log
+// is read and added to the record after: the same as counting each line
+// into the record, which stops at 2^31 - 1.
+struct TransferTotals {
+  int64_t downloads = 0;
+  int64_t uploads = 0;
+  void Count(CounterLanes lanes) {
+    downloads += lanes >> 1;
+    uploads += lanes & kCountUpload;
+  }
+  void AddTo(AnalysisRecord* state) const {
+    state->downloads = static_cast<int32_t>(std::min<int64_t>(state->downloads + downloads, kCountMax));
+    state->uploads = static_cast<int32_t>(std::min<int64_t>(state->uploads + uploads, kCountMax));
+  }
+};
 
 // Both scratch files get the records as far as the log was read, also after
 // a failure, as upserting into each file line by line would have left them.
@@ -54,19 +66,21 @@ void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, Tra
   FileTallyTable& files = tallies->files;
   TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
   TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
+  TransferTotals totals;
   status->Check(log->ForEachLine([&](std::string_view read) {
     std::string_view text = kAsTheBoardWritesThem ? read : decoder.Decode(read);
     TransferFields fields;
     if (!TakeFieldsOfReadLine(text, &fields) || fields.IsSysop()) return true;
     if (!kAsTheBoardWritesThem && !reading->CountsTransferLine(text)) return true;
     uint8_t kind = fields.kind();
-    CountTransfer(kind, state);
+    totals.Count(LanesOfKind(kind));
     userBatch.Add(fields);
     TallyFileDownloads(kind, fields, &fileBatch);
     return users.ok() && files.ok();
   }));
   userBatch.Run();
   fileBatch.Run();
+  totals.AddTo(state);
   status->Check(users.ok() && files.ok());
 }
 
@@ -81,19 +95,15 @@ void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state,
 
 }  // namespace
 
+// Without memory for a new record the table fails, and with it the pass.
 void UpsertUserTally(const TransferFields& fields, uint64_t hash, UserTallyTable* tally) {
-  RecordBytes* record = tally->Upsert(fields, hash);
-  if (record == nullptr) return;  // no memory: the pass fails
-  uint8_t kind = fields.kind();
-  if (kind == kDownloadKind) CountOneInRecord(record, kDownloadsOffset);
-  if (kind == kUploadKind) CountOneInRecord(record, kUploadsOffset);
+  tally->Count(fields, hash, LanesOfKind(fields.kind()));
 }
 
 // The record takes the whole head of the line: its key is the line's own,
 // so all but the count is the latest line's.
 void UpsertFileTally(const TransferFields& fields, uint64_t hash, FileTallyTable* tally) {
-  RecordBytes* record = tally->Upsert(fields, hash);
-  if (record != nullptr) CountOneInRecord(record, kDownloadsOffset);
+  tally->Count(fields, hash, kCountDownload);
 }
 
 PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardStep takeBoard, LogReading* reading,

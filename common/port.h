@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Keeps a function out of its callers: a step they seldom take.
+#define KW_NOINLINE __attribute__((noinline))
+
 // Asks for the cache line at the address, to be read or written soon.
 inline void PrefetchForReading(const void* address) { __builtin_prefetch(address); }
 inline void PrefetchForWriting(const void* address) { __builtin_prefetch(address, 1); }

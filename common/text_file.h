@@ -150,6 +150,68 @@ inline const char* FindLineEnd(const char* at, const char* end) {
 
 }  // namespace text_file_internal
 
+#if defined(__SSE2__) && !defined(KW_PORTABLE)
+namespace text_file_internal {
+
+// Bit i of the result is set where at[i] is a CR, an LF or a Ctrl-Z: 64
+// bytes compared sixteen at a time.
+inline uint64_t LineEndMarks(const char* at) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  uint64_t marks = 0;
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                _mm_cmpeq_epi8(bytes, ctrlZ));
+    marks |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(ends))} << (16 * part);
+  }
+  return marks;
+}
+
+}  // namespace text_file_internal
+
+// The line ends of 64 bytes at a time are found at once, as the bits of a
+// word, and the lines taken from the bits: a line costs a count of
+// trailing zeros, not a search of its own whose end the processor would
+// have to guess (bench/line_perftest). The LF of a CR LF is a mark too,
+// passed over as one that stands before the next line's start.
+template <typename Line>
+bool TextReader::WholeLinesInBuffer(Line& line) {
+  using text_file_internal::kCtrlZ;
+  const char* at = Data() + start_;
+  const char* end = Data() + end_;
+  bool going = true;
+  for (const char* block = at; block < end; block += 64) {
+    uint64_t marks = text_file_internal::LineEndMarks(block);
+    if (end - block < 64) marks &= (uint64_t{1} << (end - block)) - 1;
+    while (marks != 0) {
+      const char* stop = block + std::countr_zero(marks);
+      marks &= marks - 1;
+      if (stop < at) continue;  // the LF of a CR LF
+      char mark = *stop;
+      if (mark == kCtrlZ) {
+        if (stop > at) going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), lineLimit_)));
+        at = stop;
+        goto done;
+      }
+      going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), lineLimit_)));
+      at = stop + 1;
+      if (mark == '\r') {
+        if (at == end) {
+          pendingLf_ = true;
+          goto done;
+        }
+        at += *at == '\n';
+      }
+      if (!going) goto done;
+    }
+  }
+done:
+  start_ = static_cast<size_t>(at - Data());
+  return going;
+}
+#else
 // The line-end step of PassLineEnd, done here on a pointer kept in a
 // register: calling it for each line, which stores the position and reads
 // the buffer back, made whole runs 1.5 % slower (lines-4x, fifteen runs).
@@ -180,6 +242,7 @@ bool TextReader::WholeLinesInBuffer(Line& line) {
   start_ = static_cast<size_t>(at - Data());
   return going;
 }
+#endif
 
 template <typename Line>
 bool TextReader::ForEachLine(Line&& line) {
