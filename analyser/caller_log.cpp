@@ -44,12 +44,12 @@ class LineCounts {
   // Whether the run asks nothing of a line but the board's own rules.
   bool Plain() const { return excluded_.empty() && everyCaller_ == nullptr; }
 
-  template <bool kPlain>
+  template <bool kPlain, typename Path = Sse2Lanes>
   void Count(std::string_view line) {
     newUsers_ += ColumnChar(line, kNewUserColumn) == '*';
     if (firstLine_) TakeStamp(line);
     CallerName name;
-    if (!TakeCallerName(line, &name)) return;  // no call, and nobody's
+    if (!TakeCallerName(Path{}, line, &name)) return;  // no call, and nobody's
     bool sysop = IsSysopName(name);
     if (kPlain) {
       calls_ += !sysop;
@@ -83,6 +83,29 @@ class LineCounts {
   bool firstLine_ = true;
 };
 
+// The lines of a run without options, on a vector path.
+template <typename Path>
+bool CountPlainLines(TextReader* log, LineCounts* counts) {
+  return log->ForEachLine<Path>([&](std::string_view line) {
+    counts->Count<true, Path>(line);
+    return true;
+  });
+}
+
+#if KW_VECTOR_AVX2
+KW_AVX2_LOOP bool CountPlainLinesAvx2(TextReader* log, LineCounts* counts) {
+  return CountPlainLines<Avx2Lanes>(log, counts);
+}
+#endif
+
+bool CountPlainLines(VectorPath path, TextReader* log, LineCounts* counts) {
+#if KW_VECTOR_AVX2
+  if (path == VectorPath::kAvx2) return CountPlainLinesAvx2(log, counts);
+#endif
+  (void)path;
+  return CountPlainLines<Sse2Lanes>(log, counts);
+}
+
 }  // namespace
 
 bool CallerLogReading::CallsOf(const ShortString<kUserNameMax>& user, int32_t* calls) const {
@@ -115,10 +138,7 @@ void CallerLogReading::Read(AnalysisRecord* state) {
     decoder.SetUp(&log);
     // A failed read ends the scan quietly.
     if (asTheBoardWritesThem && counts.Plain()) {
-      IgnoreResult(log.ForEachLine([&](std::string_view line) {
-        counts.Count<true>(line);
-        return true;
-      }));
+      IgnoreResult(CountPlainLines(reading.vectors, &log, &counts));
     } else {
       IgnoreResult(log.ForEachLine([&](std::string_view read) {
         std::string_view line = asTheBoardWritesThem ? read : decoder.Decode(read);

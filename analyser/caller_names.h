@@ -70,6 +70,30 @@ struct CallerName {
   return true;
 }
 
+// The same on a vector path: the name's 32 bytes upper-cased and measured
+// in one register on the AVX2 path.
+[[nodiscard]] inline bool TakeCallerName(Sse2Lanes, std::string_view line, CallerName* name) {
+  return TakeCallerName(line, name);
+}
+
+#if KW_VECTOR_AVX2
+[[nodiscard]] KW_AVX2 inline bool TakeCallerName(Avx2Lanes, std::string_view line, CallerName* name) {
+  if (line.size() < static_cast<size_t>(kCallerNameColumn)) return false;
+  const char* from = line.data() + kCallerNameColumn - 1;
+  size_t available = std::min<size_t>(line.size() - (kCallerNameColumn - 1), kUserNameMax);
+  __m256i chars = UpperCase32At(from);
+  uint32_t blanks = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8(' '))));
+  uint32_t others = ~blanks & ((uint32_t{1} << available) - 1);
+  size_t length = 32 - static_cast<size_t>(std::countl_zero(others));
+  __m256i places = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                    23, 24, 25, 26, 27, 28, 29, 30, 31);
+  chars = _mm256_and_si256(chars, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(length)), places));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(name->words), chars);
+  name->length = length;
+  return true;
+}
+#endif
+
 // Whether the name is SYSOP, whose lines are no calls.
 inline bool IsSysopName(const CallerName& name) {
   constexpr char kSysop[8] = {'S', 'Y', 'S', 'O', 'P'};

@@ -107,7 +107,7 @@ class TallyTable {
   // The same, the line counted in the record's counters of the lanes
   // without the record being read back (nothing when there is no memory for
   // a new record).
-  void Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes);
+  KW_ALWAYS_INLINE void Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes);
   // The record of the line's key, or nullptr.
   const RecordBytes* Find(const TransferFields& fields) const;
 
@@ -227,7 +227,7 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
 }
 
 template <typename Key>
-void TallyTable<Key>::Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes) {
+KW_ALWAYS_INLINE void TallyTable<Key>::Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes) {
   if (failed_ || (slots_ == nullptr && !Grow())) return;
   KeyWords key = fields.KeyOf<Key>();
   for (size_t at = hash & mask_;; at = (at + 1) & mask_) {

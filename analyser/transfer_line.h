@@ -45,7 +45,7 @@ inline CounterLanes LanesOfKind(uint8_t kind) {
 
 // The bytes a line may be read beyond its ends when it comes from the line
 // reader (TextReader::ForEachLine keeps at least these many readable).
-constexpr size_t kLineReadBefore = 1;
+constexpr size_t kLineReadBefore = 0;
 constexpr size_t kLineReadAfter = 64;
 
 // A tally's key as four words of a record (in memory order), the bytes
@@ -148,6 +148,10 @@ class TransferFields {
 
  private:
   friend inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
+#if KW_VECTOR_SSE2
+  friend inline void TakeUpperCasedFields(__m128i bytes0, __m128i bytes16, __m128i bytes32, __m128i bytes48,
+                                          int userLength, TransferFields* fields);
+#endif
   uint64_t Word(int k) const;
 
 #if KW_VECTOR_SSE2
@@ -165,6 +169,15 @@ class TransferFields {
 // characters of it, and whatever the line holds beyond that is never
 // looked at.
 [[nodiscard]] inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields);
+// The same on a vector path: the line's 64 bytes are upper-cased 32 at a
+// time on the AVX2 path.
+[[nodiscard]] inline bool TakeFieldsOfReadLine(Sse2Lanes, std::string_view line, TransferFields* fields) {
+  return TakeFieldsOfReadLine(line, fields);
+}
+#if KW_VECTOR_AVX2
+[[nodiscard]] KW_AVX2 inline bool TakeFieldsOfReadLine(Avx2Lanes, std::string_view line, TransferFields* fields);
+#endif
+
 // ---- inline parts -------------------------------------------------------
 
 namespace transfer_line_internal {
@@ -196,11 +209,9 @@ inline __m128i Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char 
 // put in, and the bytes behind the user name masked out by comparing each
 // place with the name's length (bench/line_perftest: 9.4 against 12.6 ns per
 // line for six loads upper-cased where each part needs them).
-inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields) {
+inline void TakeUpperCasedFields(__m128i bytes0, __m128i bytes16, __m128i bytes32, __m128i bytes48, int userLength,
+                                 TransferFields* fields) {
   using transfer_line_internal::Bytes;
-  using transfer_line_internal::Load;
-  if (line.size() < kShortestTransferLine) return false;
-  const char* text = line.data();
   const char x = static_cast<char>(0xFF);
   const __m128i dateAndTime = Bytes(0, x, x, x, x, x, x, 0, x, x, x, x, 0, 0, 0, 0);
   const __m128i kind = Bytes(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x, 0, 0, 0);
@@ -211,12 +222,7 @@ inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields) 
   const __m128i userPlace2 = Bytes(5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20);
   const __m128i userPlace3 = Bytes(21, 22, 23, 24, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127);
 
-  int userLength = transfer_line_internal::UserNameLength(line);
   __m128i length = _mm_set1_epi8(static_cast<char>(userLength));
-  __m128i bytes0 = UpperCase16(Load(text));
-  __m128i bytes16 = UpperCase16(Load(text + 16));
-  __m128i bytes32 = UpperCase16(Load(text + 32));
-  __m128i bytes48 = UpperCase16(Load(text + 48));
   __m128i part0 = _mm_or_si128(_mm_and_si128(_mm_slli_si128(bytes0, 1), dateAndTime), _mm_and_si128(bytes0, kind));
   part0 = _mm_or_si128(_mm_or_si128(part0, _mm_slli_si128(bytes16, 14)), lengths);
   __m128i keep1 = _mm_or_si128(fileEnd, _mm_cmpgt_epi8(length, userPlace1));
@@ -229,8 +235,27 @@ inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields) 
   fields->part_[1] = part1;
   fields->part_[2] = part2;
   fields->part_[3] = part3;
+}
+
+inline bool TakeFieldsOfReadLine(std::string_view line, TransferFields* fields) {
+  using transfer_line_internal::Load;
+  if (line.size() < kShortestTransferLine) return false;
+  const char* text = line.data();
+  TakeUpperCasedFields(UpperCase16(Load(text)), UpperCase16(Load(text + 16)), UpperCase16(Load(text + 32)),
+                       UpperCase16(Load(text + 48)), transfer_line_internal::UserNameLength(line), fields);
   return true;
 }
+
+#if KW_VECTOR_AVX2
+KW_AVX2 inline bool TakeFieldsOfReadLine(Avx2Lanes, std::string_view line, TransferFields* fields) {
+  if (line.size() < kShortestTransferLine) return false;
+  __m256i low = UpperCase32At(line.data());
+  __m256i high = UpperCase32At(line.data() + 32);
+  TakeUpperCasedFields(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1), _mm256_castsi256_si128(high),
+                       _mm256_extracti128_si256(high, 1), transfer_line_internal::UserNameLength(line), fields);
+  return true;
+}
+#endif
 
 inline RecordBytes TransferFields::Record() const {
   RecordBytes record;

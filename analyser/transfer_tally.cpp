@@ -54,10 +54,10 @@ void TallyFileDownloads(uint8_t kind, const TransferFields& fields, TallyBatch<F
 
 // Lines are counted as the reader finds them in its buffer; only a run
 // with options decodes them or leaves any out, and the line loop of a run
-// without is made without those steps. A table that could not have the
-// memory for a new key ends the reading, and the pass fails as it would
-// after a failed read.
-template <bool kAsTheBoardWritesThem>
+// without is made without those steps, on the widest vector path the
+// processor has. A table that could not have the memory for a new key ends
+// the reading, and the pass fails as it would after a failed read.
+template <bool kAsTheBoardWritesThem, typename Path>
 void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
                 PhaseStatus* status) {
   LogLineDecoder decoder(reading->charset);
@@ -67,10 +67,10 @@ void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, Tra
   TallyBatch<UserKey, UpsertUserTally> userBatch(&users);
   TallyBatch<FileKey, UpsertFileTally> fileBatch(&files);
   TransferTotals totals;
-  status->Check(log->ForEachLine([&](std::string_view read) {
+  status->Check(log->ForEachLine<Path>([&](std::string_view read) {
     std::string_view text = kAsTheBoardWritesThem ? read : decoder.Decode(read);
     TransferFields fields;
-    if (!TakeFieldsOfReadLine(text, &fields) || fields.IsSysop()) return true;
+    if (!TakeFieldsOfReadLine(Path{}, text, &fields) || fields.IsSysop()) return true;
     if (!kAsTheBoardWritesThem && !reading->CountsTransferLine(text)) return true;
     uint8_t kind = fields.kind();
     totals.Count(LanesOfKind(kind));
@@ -84,13 +84,26 @@ void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, Tra
   status->Check(users.ok() && files.ok());
 }
 
+#if KW_VECTOR_AVX2
+KW_AVX2_LOOP void CountLinesAvx2(TextReader* log, LogReading* reading, AnalysisRecord* state,
+                                 TransferTallies* tallies, PhaseStatus* status) {
+  CountLines<true, Avx2Lanes>(log, reading, state, tallies, status);
+}
+#endif
+
 void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
                     PhaseStatus* status) {
-  if (reading->charset == LogCharset::kCp865 && !reading->Filters()) {
-    CountLines<true>(log, reading, state, tallies, status);
-  } else {
-    CountLines<false>(log, reading, state, tallies, status);
+  if (reading->charset != LogCharset::kCp865 || reading->Filters()) {
+    CountLines<false, Sse2Lanes>(log, reading, state, tallies, status);
+    return;
   }
+#if KW_VECTOR_AVX2
+  if (reading->vectors == VectorPath::kAvx2) {
+    CountLinesAvx2(log, reading, state, tallies, status);
+    return;
+  }
+#endif
+  CountLines<true, Sse2Lanes>(log, reading, state, tallies, status);
 }
 
 }  // namespace

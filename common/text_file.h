@@ -14,11 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
-#include <emmintrin.h>
-#endif
-
 #include "common/short_string.h"
+#include "common/vector_path.h"
 #include "platform/dos_file.h"
 
 class TextReader {
@@ -40,7 +37,8 @@ class TextReader {
   // line may be read kViewPaddingBefore bytes before its first and
   // kViewPaddingAfter bytes after its last character (what stands there is
   // unspecified). False when a read of the file fails, which ends the text.
-  template <typename Line>
+  // Path is the vector path of the loop (common/vector_path.h).
+  template <typename Path = Sse2Lanes, typename Line>
   [[nodiscard]] bool ForEachLine(Line&& line);
   static constexpr size_t kViewPaddingBefore = 16;
   static constexpr size_t kViewPaddingAfter = 64;
@@ -78,7 +76,7 @@ class TextReader {
   // The whole lines in the buffer from the reader's place, given one by
   // one; the reader is left at the start of the line the buffer cuts, or at
   // its end, or at a Ctrl-Z. False when line asked to stop.
-  template <typename Line>
+  template <typename Path, typename Line>
   bool WholeLinesInBuffer(Line& line);
 
   DosFile file_;
@@ -110,7 +108,7 @@ inline constexpr char kCtrlZ = 26;  // the end of a text file, wherever it stand
 // on a little-endian machine; a big-endian one goes byte by byte). One path
 // per build: bench/line_perftest gives 7.7 ns per line for SSE2, 9.2 for the
 // words and 34 byte by byte.
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
+#if KW_VECTOR_SSE2
 inline const char* FindLineEnd(const char* at, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -150,12 +148,12 @@ inline const char* FindLineEnd(const char* at, const char* end) {
 
 }  // namespace text_file_internal
 
-#if defined(__SSE2__) && !defined(KW_PORTABLE)
+#if KW_VECTOR_SSE2
 namespace text_file_internal {
 
 // Bit i of the result is set where at[i] is a CR, an LF or a Ctrl-Z: 64
-// bytes compared sixteen at a time.
-inline uint64_t LineEndMarks(const char* at) {
+// bytes compared sixteen at a time, or 32 with AVX2.
+inline uint64_t LineEndMarks(Sse2Lanes, const char* at) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
@@ -169,6 +167,22 @@ inline uint64_t LineEndMarks(const char* at) {
   return marks;
 }
 
+#if KW_VECTOR_AVX2
+KW_AVX2 inline uint64_t LineEndMarks(Avx2Lanes, const char* at) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i ctrlZ = _mm256_set1_epi8(kCtrlZ);
+  uint64_t marks = 0;
+  for (int part = 0; part < 2; ++part) {
+    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));
+    __m256i ends = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf)),
+                                   _mm256_cmpeq_epi8(bytes, ctrlZ));
+    marks |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(ends))} << (32 * part);
+  }
+  return marks;
+}
+#endif
+
 }  // namespace text_file_internal
 
 // The line ends of 64 bytes at a time are found at once, as the bits of a
@@ -176,14 +190,14 @@ inline uint64_t LineEndMarks(const char* at) {
 // trailing zeros, not a search of its own whose end the processor would
 // have to guess (bench/line_perftest). The LF of a CR LF is a mark too,
 // passed over as one that stands before the next line's start.
-template <typename Line>
+template <typename Path, typename Line>
 bool TextReader::WholeLinesInBuffer(Line& line) {
   using text_file_internal::kCtrlZ;
   const char* at = Data() + start_;
   const char* end = Data() + end_;
   bool going = true;
   for (const char* block = at; block < end; block += 64) {
-    uint64_t marks = text_file_internal::LineEndMarks(block);
+    uint64_t marks = text_file_internal::LineEndMarks(Path{}, block);
     if (end - block < 64) marks &= (uint64_t{1} << (end - block)) - 1;
     while (marks != 0) {
       const char* stop = block + std::countr_zero(marks);
@@ -215,7 +229,7 @@ done:
 // The line-end step of PassLineEnd, done here on a pointer kept in a
 // register: calling it for each line, which stores the position and reads
 // the buffer back, made whole runs 1.5 % slower (lines-4x, fifteen runs).
-template <typename Line>
+template <typename Path, typename Line>
 bool TextReader::WholeLinesInBuffer(Line& line) {
   using text_file_internal::kCtrlZ;
   const char* at = Data() + start_;
@@ -244,10 +258,10 @@ bool TextReader::WholeLinesInBuffer(Line& line) {
 }
 #endif
 
-template <typename Line>
+template <typename Path, typename Line>
 bool TextReader::ForEachLine(Line&& line) {
   while (!AtEnd()) {
-    if (!pendingLf_ && !WholeLinesInBuffer(line)) return true;
+    if (!pendingLf_ && !WholeLinesInBuffer<Path>(line)) return true;
     if (AtEnd()) break;
     // The line the buffer's end cuts, joined with the next buffer's start.
     std::string_view view;
