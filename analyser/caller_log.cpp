@@ -134,7 +134,8 @@ void CallerLogReading::Read(AnalysisRecord* state) {
   if (everyCaller_) everyCaller_.emplace();  // counted afresh, as the reading is
   LineCounts counts(&listed, reading, everyCaller_ ? &*everyCaller_ : nullptr, state);
   TextReader log;
-  if (log.Open(logName_.view(), DosFile::Links::kOwnersOnly)) {
+  if (log.Open(logName_.view(), DosFile::Links::kOwnersOnly, DosFile::Wait::kForWriter,
+               TextReader::Bytes::kMappedWhereRegular)) {
     decoder.SetUp(&log);
     // A failed read ends the scan quietly.
     if (asTheBoardWritesThem && counts.Plain()) {

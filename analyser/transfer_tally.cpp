@@ -125,7 +125,8 @@ PhaseStatus TallyUserTransfers(const ShortString<255>& transferLogName, BoardSte
   WriteLine("Sorting log-file information ....");
   if (!status.Check(takeBoard())) return status;
   TextReader log;
-  status.Check(log.Open(transferLogName.view(), DosFile::Links::kOwnersOnly));
+  status.Check(log.Open(transferLogName.view(), DosFile::Links::kOwnersOnly, DosFile::Wait::kForWriter,
+                       TextReader::Bytes::kMappedWhereRegular));
   status.Check(tallies->uploadScratch.Create(kUploadScratchName));
   status.Check(tallies->downloadScratch.Create(kDownloadScratchName));
   tallies->users.Clear();  // both tallies are counted from this reading alone

@@ -20,9 +20,18 @@
 
 class TextReader {
  public:
+  // How the bytes come from the file: read into the reader's buffer, or,
+  // for a regular file (a log), taken where a mapping of the file puts
+  // them, each 64 KiB of it as a read of them, and what the file gains
+  // after it was mapped read after them (bench/line_perftest: the reading).
+  enum class Bytes { kRead, kMappedWhereRegular };
+  TextReader() = default;
+  ~TextReader() { Unmap(); }
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
   // Opens an existing file for reading (links and FIFOs as DosFile says).
   [[nodiscard]] bool Open(std::string_view dosName, DosFile::Links links = DosFile::Links::kFollow,
-                          DosFile::Wait wait = DosFile::Wait::kForWriter);
+                          DosFile::Wait wait = DosFile::Wait::kForWriter, Bytes bytes = Bytes::kRead);
   // Reads the next line. At the end of the text it gives an empty line and
   // reports success, as DOS does. A failed read gives what was read of the
   // line and reports failure.
@@ -65,6 +74,7 @@ class TextReader {
 
  private:
   bool Fill();  // refills the buffer; false on a read failure
+  bool FillFromMapping();
   bool HaveByte();  // fills when the buffer is used up; false at the end or on a failure
   bool SkipPendingLf();
   void PassLineEnd(const char* stop);
@@ -72,7 +82,12 @@ class TextReader {
   // together in joinedPadded_, at most lineLimit_ bytes of it.
   [[nodiscard]] bool JoinCutLine(std::string_view* line);
   void Reset();
-  char* Data() { return buffer_.data() + kViewPaddingBefore; }
+  void Unmap();
+  const char* Data() const { return data_; }
+  char* Buffer() { return buffer_.data() + kViewPaddingBefore; }
+  // What LimitText allows of got bytes just taken (with one more asked
+  // for, to see whether the text goes on).
+  size_t Limited(size_t got);
   // The whole lines in the buffer from the reader's place, given one by
   // one; the reader is left at the start of the line the buffer cuts, or at
   // its end, or at a Ctrl-Z. False when line asked to stop.
@@ -80,7 +95,10 @@ class TextReader {
   bool WholeLinesInBuffer(Line& line);
 
   DosFile file_;
-  std::vector<char> buffer_;  // the bytes read from Data() on, padded on both sides
+  std::vector<char> buffer_;  // the bytes read from Buffer() on, padded on both sides
+  const char* data_ = nullptr;  // where start_ and end_ count from: the buffer, or the mapping
+  FileMapping mapping_;
+  bool mapped_ = false;
   size_t start_ = 0;
   size_t end_ = 0;
   bool physicalEnd_ = false;
