@@ -8,9 +8,10 @@
 // names to one slot: the keys of the hash are drawn again, from a fixed
 // sequence of seeds, until they do. A line's name then costs the hash and
 // one slot's compare, with no branch on what the line holds
-// (bench/caller_names_perftest: 4.3 against 8.4 ns per line comparing every
-// listed name, and 13.9 for the gate of the first character and the small
-// hash of the first eight characters that went before). A list the
+// (bench/caller_names_perftest: 11.9 against 35.6 ns per line comparing
+// every listed name, 8.7 on the AVX2 path; whole runs on the lines-4x board
+// took 0.242 s against 0.274 with the gate of the first character and the
+// small hash of the first eight characters that went before). A list the
 // draws cannot separate, or of more than kMostHashed names, is compared
 // name by name.
 #ifndef KW_ANALYSER_CALLER_NAMES_H_

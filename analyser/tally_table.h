@@ -25,6 +25,7 @@
 #include "common/port.h"
 #include "common/record_bytes.h"
 #include "platform/dos_file.h"
+#include "platform/large_memory.h"
 
 // A record held in memory on a cache line of its own, so that finding and
 // updating it touches one line.
@@ -61,7 +62,7 @@ namespace tally_table_internal {
 // pages), aligned to a page, the first oldCount of them those given (which
 // are then gone); nullptr, and the slots given kept, when there is no
 // memory.
-TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count);
+TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count, Pages pages);
 void FreeSlots(TallyRecord* slots, size_t count);
 // Gives back the order array.
 void FreeOrder(uint32_t* order);
@@ -87,7 +88,10 @@ uint32_t* ResizeOrder(uint32_t* order, size_t count);
 template <typename Key>
 class TallyTable {
  public:
-  explicit TallyTable(uint64_t seed = RandomTallySeed()) : keys_(HashKeys::FromSeed(seed)) {}
+  // The slots in the pages given (large_memory.h: the perftest weighs huge
+  // pages against small ones).
+  explicit TallyTable(uint64_t seed = RandomTallySeed(), Pages pages = Pages::kHugeWhereLarge)
+      : keys_(HashKeys::FromSeed(seed)), pages_(pages) {}
   ~TallyTable() { Clear(); }
   TallyTable(const TallyTable&) = delete;
   TallyTable& operator=(const TallyTable&) = delete;
@@ -128,8 +132,9 @@ class TallyTable {
     InOrder([&](size_t, const TallyRecord& slot) { f(Written(slot)); });
   }
   // Writes every record, in order, from the start of each file (at most 32
-  // of them). False when a write fails.
-  [[nodiscard]] bool WriteTo(std::span<DosFile* const> files) const;
+  // of them), recordsPerWrite at a time. False when a write fails.
+  static constexpr size_t kRecordsPerWrite = 16384;  // a megabyte
+  [[nodiscard]] bool WriteTo(std::span<DosFile* const> files, size_t recordsPerWrite = kRecordsPerWrite) const;
   // Forgets every record and gives the memory back; ok() again.
   void Clear();
   // Slots looked at by lookups so far: with a seed that nobody outside the
@@ -190,6 +195,7 @@ class TallyTable {
   void PlaceAgain(size_t at);
 
   HashKeys keys_;
+  Pages pages_;
   TallyRecord* slots_ = nullptr;  // a power of two of them, or none yet
   size_t mask_ = 0;               // the number of slots less one
   uint32_t* order_ = nullptr;     // the slot of each record, in order of first appearance
@@ -272,7 +278,7 @@ bool TallyTable<Key>::Grow() {
   size_t count = oldCount == 0 ? kFirstSlots : 2 * oldCount;
   size_t limit = count / 5 * 4;
   uint32_t* order = count > kMostSlots ? nullptr : tally_table_internal::ResizeOrder(order_, limit);
-  TallyRecord* slots = order == nullptr ? nullptr : tally_table_internal::GrowSlots(slots_, oldCount, count);
+  TallyRecord* slots = order == nullptr ? nullptr : tally_table_internal::GrowSlots(slots_, oldCount, count, pages_);
   if (order != nullptr) order_ = order;  // larger, and still the order of the records as they are
   if (slots == nullptr) {
     failed_ = true;
@@ -318,16 +324,14 @@ void TallyTable<Key>::PlaceAgain(size_t at) {
 // gets no more, the others go on to the end. The writes are of a megabyte:
 // the system then keeps the file in larger pieces of memory, which cost it
 // less to fill and, when the file is deleted, to give back
-// (bench/scratch_perftest). No memory for the buffer fails every file.
+// (bench/scratch_perftest: 45.4 against 64.8 ns per record for writes of
+// 32 KiB, with 100 000 users; writes of 4 MiB cost the same as of one). No
+// memory for the buffer fails every file.
 template <typename Key>
-bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
-#if defined(KW_SMALL_WRITES)  // the perftest with the writes of 32 KiB they were
-  constexpr size_t kRecordsPerWrite = 512;
-#else
-  constexpr size_t kRecordsPerWrite = 16384;
-#endif
+bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files, size_t recordsPerWrite) const {
   if (used_ == 0) return true;
-  std::unique_ptr<RecordBytes[]> buffer(new (std::nothrow) RecordBytes[std::min(used_, kRecordsPerWrite)]);
+  const size_t perWrite = std::max<size_t>(recordsPerWrite, 1);
+  std::unique_ptr<RecordBytes[]> buffer(new (std::nothrow) RecordBytes[std::min(used_, perWrite)]);
   if (buffer == nullptr) return false;
   uint32_t failed = 0;  // a bit for each file whose write failed
   for (size_t f = 0; f < files.size(); ++f) {
@@ -342,7 +346,7 @@ bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
   };
   ForEach([&](const RecordBytes& record) {
     buffer[held++] = record;
-    if (held == kRecordsPerWrite) writeHeld();
+    if (held == perWrite) writeHeld();
   });
   if (held > 0) writeHeld();
   return failed == 0;
@@ -364,8 +368,9 @@ void TallyTable<Key>::Clear() {
 // it was read. With many different users or files a line's count waits on
 // memory for its slot; the slot is asked for when the line comes in and the
 // line counted sixteen lines later, when the slot has mostly arrived, so
-// that the waits overlap instead of adding up (bench/table_perftest: 28
-// against 50 ns per line with 100 000 users, 20 against 23 with 1 000). The
+// that the waits overlap instead of adding up (bench/table_perftest: 24.0
+// against 36.1 ns per line with 100 000 users, 18.2 against 23.0 with
+// 1 000). The
 // lines are still counted one by one, in the order of the log.
 template <typename Key, void (*Count)(const TransferFields&, uint64_t, TallyTable<Key>*)>
 class TallyBatch {

@@ -7,11 +7,12 @@
 //
 // The fields are taken straight into the places they have in a record's
 // first 52 bytes (the head both tallies' records share). On x86-64 the head
-// is made in four SSE2 registers from six loads of the line, upper-cased
-// sixteen bytes at a time, and hashed and compared from there: nothing is
-// written to memory to be read back at once (bench/line_perftest: 13.5
-// against 29.6 ns per line for the byte-by-byte path). Built with
-// KW_PORTABLE, or for another processor, the head is made byte by byte.
+// is made in four SSE2 registers from the line's first 64 bytes, upper-cased
+// sixteen (on the AVX2 path 32) at a time, and hashed and compared from
+// there: nothing is written to memory to be read back at once
+// (bench/line_perftest: 10.8 ns per line with both keys hashed, 9.8 on the
+// AVX2 path, against 29 for the byte-by-byte path). Built with KW_PORTABLE,
+// or for another processor, the head is made byte by byte.
 #ifndef KW_ANALYSER_TRANSFER_LINE_H_
 #define KW_ANALYSER_TRANSFER_LINE_H_
 
@@ -142,7 +143,8 @@ class TransferFields {
   // The same, each counter of the lanes then counted once: the head over
   // the record's, or the record new with its tag. A count stops at
   // 2^31 - 1 (INT32_MAX) instead of wrapping. Done in registers, the
-  // record is written once and never read back (bench/table_perftest).
+  // record is written once and never read back (bench/table_perftest: 71.9
+  // against 74.5 ns per line with a million users, the same with fewer).
   void StoreHeadCounting(uint8_t* record, CounterLanes lanes) const;
   void StoreRecordCounting(uint8_t* record, uint32_t tag, CounterLanes lanes) const;
 
@@ -207,8 +209,8 @@ inline __m128i Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char 
 // time, line byte i for the type, line byte i + 2 for the start of the file
 // name; from part 1 on every byte is line byte i + 2. The length bytes are
 // put in, and the bytes behind the user name masked out by comparing each
-// place with the name's length (bench/line_perftest: 9.4 against 12.6 ns per
-// line for six loads upper-cased where each part needs them).
+// place with the name's length (bench/line_perftest: 10.8 against 12.6 ns
+// per line for six loads upper-cased where each part needs them).
 inline void TakeUpperCasedFields(__m128i bytes0, __m128i bytes16, __m128i bytes32, __m128i bytes48, int userLength,
                                  TransferFields* fields) {
   using transfer_line_internal::Bytes;

@@ -2,8 +2,9 @@
 // AVX2 one, for the AVX2 path), by the code page's rule (a-z, and æ ø å to
 // Æ Ø Å): the tallies and the caller-log scan upper-case the columns they
 // compare straight from the line buffer with it, so that no byte is stored
-// to be read back at once (bench/line_perftest: 0.9 against 4.8 ns per 32
-// bytes for the byte-by-byte table).
+// to be read back at once (bench/line_perftest: 2.7 ns per line's 32 bytes
+// in SSE2 registers, 1.6 in AVX2 ones, against 11.4 with the code page's
+// table byte by byte).
 #ifndef KW_ANALYSER_UPPER_CASE_SSE2_H_
 #define KW_ANALYSER_UPPER_CASE_SSE2_H_
 

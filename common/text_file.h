@@ -23,7 +23,8 @@ class TextReader {
   // How the bytes come from the file: read into the reader's buffer, or,
   // for a regular file (a log), taken where a mapping of the file puts
   // them, each 64 KiB of it as a read of them, and what the file gains
-  // after it was mapped read after them (bench/line_perftest: the reading).
+  // after it was mapped read after them (bench/line_perftest: the reading,
+  // 6.8 against 7.5 ns per line, 5.9 against 6.6 on the AVX2 path).
   enum class Bytes { kRead, kMappedWhereRegular };
   TextReader() = default;
   ~TextReader() { Unmap(); }
@@ -124,8 +125,9 @@ inline constexpr char kCtrlZ = 26;  // the end of a text file, wherever it stand
 // byte at all, which text seldom holds but at its line end, and only then
 // which is which (bytes in memory order are the word's from the low end up
 // on a little-endian machine; a big-endian one goes byte by byte). One path
-// per build: bench/line_perftest gives 7.7 ns per line for SSE2, 9.2 for the
-// words and 34 byte by byte.
+// per build: bench/line_perftest gives 7.6 ns per line for SSE2, 9.6 for the
+// words and 34 byte by byte. The readers of lines one at a time use it; the
+// loop over a buffer's lines takes their ends from marks (WholeLines).
 #if KW_VECTOR_SSE2
 inline const char* FindLineEnd(const char* at, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r');
@@ -203,19 +205,29 @@ KW_AVX2 inline uint64_t LineEndMarks(Avx2Lanes, const char* at) {
 
 }  // namespace text_file_internal
 
-// The line ends of 64 bytes at a time are found at once, as the bits of a
-// word, and the lines taken from the bits: a line costs a count of
+namespace text_file_internal {
+
+// Where the loop over a buffer's whole lines left the reader: at the start
+// of the line the buffer's end cuts, or at its end, or at a Ctrl-Z;
+// whether the last line ended at a CR whose LF is still to come, and
+// whether line asked to stop.
+struct WholeLinesTaken {
+  const char* at;
+  bool pendingLf;
+  bool going;
+};
+
+// Calls line(text) with each whole line of [at, end), each cut to limit
+// bytes. The line ends of 64 bytes at a time are found at once, as the bits
+// of a word, and the lines taken from the bits: a line costs a count of
 // trailing zeros, not a search of its own whose end the processor would
-// have to guess (bench/line_perftest). The LF of a CR LF is a mark too,
-// passed over as one that stands before the next line's start.
+// have to guess (bench/line_perftest: 4.6 against 7.6 ns per line for SSE2,
+// 3.8 for AVX2). The LF of a CR LF is a mark too, passed over as one that
+// stands before the next line's start.
 template <typename Path, typename Line>
-bool TextReader::WholeLinesInBuffer(Line& line) {
-  using text_file_internal::kCtrlZ;
-  const char* at = Data() + start_;
-  const char* end = Data() + end_;
-  bool going = true;
+WholeLinesTaken WholeLines(const char* at, const char* end, size_t limit, Line& line) {
   for (const char* block = at; block < end; block += 64) {
-    uint64_t marks = text_file_internal::LineEndMarks(Path{}, block);
+    uint64_t marks = LineEndMarks(Path{}, block);
     if (end - block < 64) marks &= (uint64_t{1} << (end - block)) - 1;
     while (marks != 0) {
       const char* stop = block + std::countr_zero(marks);
@@ -223,58 +235,63 @@ bool TextReader::WholeLinesInBuffer(Line& line) {
       if (stop < at) continue;  // the LF of a CR LF
       char mark = *stop;
       if (mark == kCtrlZ) {
-        if (stop > at) going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), lineLimit_)));
-        at = stop;
-        goto done;
+        bool going = stop == at || line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)));
+        return {stop, false, going};
       }
-      going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), lineLimit_)));
+      bool going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)));
       at = stop + 1;
       if (mark == '\r') {
-        if (at == end) {
-          pendingLf_ = true;
-          goto done;
-        }
+        if (at == end) return {at, true, going};
         at += *at == '\n';
       }
-      if (!going) goto done;
+      if (!going) return {at, false, false};
     }
   }
-done:
-  start_ = static_cast<size_t>(at - Data());
-  return going;
+  return {at, false, true};
 }
+
+}  // namespace text_file_internal
 #else
-// The line-end step of PassLineEnd, done here on a pointer kept in a
-// register: calling it for each line, which stores the position and reads
-// the buffer back, made whole runs 1.5 % slower (lines-4x, fifteen runs).
+namespace text_file_internal {
+
+struct WholeLinesTaken {
+  const char* at;
+  bool pendingLf;
+  bool going;
+};
+
+// The same, each line's end searched for from its start.
 template <typename Path, typename Line>
-bool TextReader::WholeLinesInBuffer(Line& line) {
-  using text_file_internal::kCtrlZ;
-  const char* at = Data() + start_;
-  const char* end = Data() + end_;
-  bool going = true;
+WholeLinesTaken WholeLines(const char* at, const char* end, size_t limit, Line& line) {
   while (at < end && *at != kCtrlZ) {
-    const char* stop = text_file_internal::FindLineEnd(at, end);
+    const char* stop = FindLineEnd(at, end);
     if (stop == end) break;
-    going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), lineLimit_)));
-    if (*stop == kCtrlZ) {
-      at = stop;
-      break;
-    }
+    bool going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)));
+    if (*stop == kCtrlZ) return {stop, false, going};
     at = stop + 1;
     if (*stop == '\r') {
-      if (at == end) {
-        pendingLf_ = true;
-      } else if (*at == '\n') {
-        ++at;
-      }
+      if (at == end) return {at, true, going};
+      if (*at == '\n') ++at;
     }
-    if (!going || pendingLf_) break;
+    if (!going) return {at, false, false};
   }
-  start_ = static_cast<size_t>(at - Data());
-  return going;
+  return {at, false, true};
 }
+
+}  // namespace text_file_internal
 #endif
+
+// The loop runs on a pointer kept in a register: calling a step for each
+// line that stores the position and reads the buffer back made whole runs
+// 1.5 % slower (lines-4x, fifteen runs).
+template <typename Path, typename Line>
+bool TextReader::WholeLinesInBuffer(Line& line) {
+  text_file_internal::WholeLinesTaken taken =
+      text_file_internal::WholeLines<Path>(Data() + start_, Data() + end_, lineLimit_, line);
+  start_ = static_cast<size_t>(taken.at - Data());
+  pendingLf_ = taken.pendingLf;
+  return taken.going;
+}
 
 template <typename Path, typename Line>
 bool TextReader::ForEachLine(Line&& line) {

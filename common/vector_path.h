@@ -4,7 +4,9 @@
 // processors get and CI builds and tests as well. Where the processor has
 // AVX2 too, the line loops of both logs run a second time compiled, which
 // takes 32 bytes at a time; the program chooses it at run time and still
-// runs on any x86-64 (bench/line_perftest).
+// runs on any x86-64 (bench/line_perftest: the mapped log's lines 5.9
+// against 6.8 ns per line, a line's fields 9.8 against 10.8;
+// bench/caller_names_perftest: a caller's name 8.7 against 11.9).
 //
 // A loop is written once, as a template over a path's tag: Sse2Lanes or
 // Avx2Lanes. The AVX2 steps are functions of their own marked KW_AVX2, and

@@ -642,9 +642,10 @@ bool DosFile::Read(void* data, size_t size, size_t* got) {
 // ---- reading by mapping ----
 //
 // A log is read faster from a mapping of it than by copying it into a
-// buffer (bench/line_perftest: the reading). A page of the mapping that
-// another process cut from the file while the run reads it would end the
-// program with SIGBUS when it is touched; the handler puts a page of zeros
+// buffer (bench/line_perftest: the reading, 6.8 against 7.5 ns per line). A
+// page of the mapping that another process cut from the file while the run
+// reads it would end the program with SIGBUS when it is touched; the
+// handler puts a page of zeros
 // in its place instead and marks the mapping cut, and the next piece taken
 // from the mapping fails as a read would. (The handler calls mmap, which on
 // Linux is one system call, safe in a handler as the others are.) The
