@@ -119,11 +119,26 @@ class TallyTable {
   // Record number n (from 0, in the order of first appearance) as the
   // scratch file holds it.
   RecordBytes Record(int32_t n) const { return Written(slots_[order_[static_cast<size_t>(n)]]); }
-  // The counter at the offset of every record, in order.
+  // The counter at the offset of every record, in order. The uploads' and
+  // the downloads' are taken in one walk over the records, for every report
+  // that asks until the next count (the two lists of the top-ten users,
+  // then each report, read the same columns).
   std::vector<int32_t> Counters(int offset) const {
-    std::vector<int32_t> counters(used_);
-    InOrder([&](size_t i, const TallyRecord& slot) { counters[i] = DecodeFixed32(slot.bytes.data() + offset); });
-    return counters;
+    if (offset != kUploadsOffset && offset != kDownloadsOffset) {
+      std::vector<int32_t> counters(used_);
+      InOrder([&](size_t i, const TallyRecord& slot) { counters[i] = DecodeFixed32(slot.bytes.data() + offset); });
+      return counters;
+    }
+    if (columnsAt_ != probes_ || uploads_.size() != used_) {
+      uploads_.resize(used_);
+      downloads_.resize(used_);
+      InOrder([&](size_t i, const TallyRecord& slot) {
+        uploads_[i] = DecodeFixed32(slot.bytes.data() + kUploadsOffset);
+        downloads_[i] = DecodeFixed32(slot.bytes.data() + kDownloadsOffset);
+      });
+      columnsAt_ = probes_;
+    }
+    return offset == kUploadsOffset ? uploads_ : downloads_;
   }
   // Calls f with every record as the scratch file gets it, in the order of
   // first appearance.
@@ -204,6 +219,11 @@ class TallyTable {
   uint32_t mark_ = 0;  // kMarkBit or 0, turned at each doubling
   bool failed_ = false;
   int64_t probes_ = 0;
+  // The counters' columns, as they were after probes_ was columnsAt_: every
+  // count changes it (-1: none taken).
+  mutable std::vector<int32_t> uploads_;
+  mutable std::vector<int32_t> downloads_;
+  mutable int64_t columnsAt_ = -1;
 };
 
 using UserTallyTable = TallyTable<UserKey>;
@@ -362,6 +382,9 @@ void TallyTable<Key>::Clear() {
   used_ = 0;
   limit_ = 0;
   failed_ = false;
+  std::vector<int32_t>().swap(uploads_);
+  std::vector<int32_t>().swap(downloads_);
+  columnsAt_ = -1;
 }
 
 // TallyBatch: the counted lines of a tally, each counted a few lines after
