@@ -232,7 +232,6 @@ using FileTallyTable = TallyTable<FileKey>;
 template <typename Key>
 RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash) {
   if (failed_ || (slots_ == nullptr && !Grow())) return nullptr;
-  KeyWords key = fields.KeyOf<Key>();
   for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
     ++probes_;
     TallyRecord* slot = &slots_[at];
@@ -245,7 +244,7 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
       order_[used_++] = static_cast<uint32_t>(at);
       return &slot->bytes;
     }
-    if (KeyOfRecord<Key>(slot->bytes.data()) == key) {
+    if (fields.SameKeyAs<Key>(slot->bytes.data())) {
       fields.StoreHead(slot->bytes.data());
       return &slot->bytes;
     }
@@ -255,7 +254,6 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
 template <typename Key>
 KW_ALWAYS_INLINE void TallyTable<Key>::Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes) {
   if (failed_ || (slots_ == nullptr && !Grow())) return;
-  KeyWords key = fields.KeyOf<Key>();
   for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
     ++probes_;
     TallyRecord* slot = &slots_[at];
@@ -268,7 +266,7 @@ KW_ALWAYS_INLINE void TallyTable<Key>::Count(const TransferFields& fields, uint6
       order_[used_++] = static_cast<uint32_t>(at);
       return;
     }
-    if (KeyOfRecord<Key>(slot->bytes.data()) == key) {
+    if (fields.SameKeyAs<Key>(slot->bytes.data())) {
       fields.StoreHeadCounting(slot->bytes.data(), lanes);
       return;
     }
@@ -278,9 +276,8 @@ KW_ALWAYS_INLINE void TallyTable<Key>::Count(const TransferFields& fields, uint6
 template <typename Key>
 const RecordBytes* TallyTable<Key>::Find(const TransferFields& fields) const {
   if (slots_ == nullptr) return nullptr;
-  KeyWords key = fields.KeyOf<Key>();
   for (size_t at = Hash(fields) & mask_; InUse(slots_[at]); at = (at + 1) & mask_) {
-    if (KeyOfRecord<Key>(slots_[at].bytes.data()) == key) return &slots_[at].bytes;
+    if (fields.SameKeyAs<Key>(slots_[at].bytes.data())) return &slots_[at].bytes;
   }
   return nullptr;
 }

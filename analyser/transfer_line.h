@@ -87,18 +87,20 @@ inline uint64_t LoadWord(const uint8_t* bytes) {
 }  // namespace transfer_line_internal
 
 // Where a key stands in the record: from word kFirstWord on, four words
-// masked by kMask.
+// masked by kMask; and as a bit for each of the record's bytes, kBytes.
 struct UserKey {
   static constexpr int kFirstWord = kUserNameOffset / 8;  // bytes 24-55
   static constexpr uint64_t kMask[4] = {
       transfer_line_internal::ByteMask(kUserNameOffset % 8, 8), ~uint64_t{0}, ~uint64_t{0},
       transfer_line_internal::ByteMask(0, kUploadsOffset % 8)};
+  static constexpr uint64_t kBytes = ((uint64_t{1} << (kUploadsOffset - kUserNameOffset)) - 1) << kUserNameOffset;
 };
 struct FileKey {
   static constexpr int kFirstWord = kFileNameOffset / 8;  // bytes 8-39
   static constexpr uint64_t kMask[4] = {
       transfer_line_internal::ByteMask(kFileNameOffset % 8, 8), ~uint64_t{0},
       transfer_line_internal::ByteMask(0, kUserNameOffset % 8), 0};
+  static constexpr uint64_t kBytes = ((uint64_t{1} << (kUserNameOffset - kFileNameOffset)) - 1) << kFileNameOffset;
 };
 static_assert(kUserNameOffset + 1 + kUserNameMax == kUploadsOffset && kUploadsOffset % 8 == 4);
 static_assert(kFileNameOffset + 1 + kFileNameMax == kUserNameOffset && kUserNameOffset % 8 == 2);
@@ -130,9 +132,13 @@ class TransferFields {
     for (int i = 0; i < 4; ++i) key.w[i] = Word(Key::kFirstWord + i) & Key::kMask[i];
     return key;
   }
+  // Whether the record's key field holds this line's key; in SSE2
+  // registers, a compare of the parts the key stands in.
+  template <typename Key>
+  bool SameKeyAs(const uint8_t* record) const;
   // The cut user name, upper-cased, is exactly SYSOP: the sysop's own line,
   // which counts in no tally.
-  bool IsSysop() const { return KeyOf<UserKey>() == kSysopKey; }
+  bool IsSysop() const;
   // The whole record: the head and zero counters.
   RecordBytes Record() const;
   // Writes the head over a record's first 52 bytes, keeping its counters.
@@ -270,6 +276,25 @@ inline uint8_t TransferFields::kind() const {
   return static_cast<uint8_t>(_mm_extract_epi16(part_[kKindOffset / 16], (kKindOffset % 16) / 2) & 0xFF);
 }
 
+// The user name's length and first five characters stand in bytes 10-15
+// of part 1; a name of five has zeros behind it.
+inline bool TransferFields::IsSysop() const {
+  static_assert(kUserNameOffset == 16 + 10);
+  const __m128i sysop = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 'S', 'Y', 'S', 'O', 'P');
+  return (_mm_movemask_epi8(_mm_cmpeq_epi8(part_[1], sysop)) & 0xFC00) == 0xFC00;
+}
+
+template <typename Key>
+inline bool TransferFields::SameKeyAs(const uint8_t* record) const {
+  uint64_t same = 0;
+  for (int p = 0; p < 4; ++p) {
+    if (((Key::kBytes >> (16 * p)) & 0xFFFF) == 0) continue;
+    __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + 16 * p));
+    same |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(stored, part_[p])))} << (16 * p);
+  }
+  return (same & Key::kBytes) == Key::kBytes;
+}
+
 inline uint64_t TransferFields::Word(int k) const {
   __m128i part = part_[k / 2];
   if (k % 2 == 1) part = _mm_unpackhi_epi64(part, part);
@@ -360,6 +385,13 @@ inline RecordBytes TransferFields::Record() const { return bytes_; }
 inline uint8_t TransferFields::kind() const { return bytes_[kKindOffset]; }
 
 inline uint64_t TransferFields::Word(int k) const { return transfer_line_internal::LoadWord(bytes_.data() + 8 * k); }
+
+template <typename Key>
+inline bool TransferFields::SameKeyAs(const uint8_t* record) const {
+  return KeyOfRecord<Key>(record) == KeyOf<Key>();
+}
+
+inline bool TransferFields::IsSysop() const { return KeyOf<UserKey>() == kSysopKey; }
 
 inline void TransferFields::StoreHead(uint8_t* record) const { std::memcpy(record, bytes_.data(), kSharedHeadSize); }
 
