@@ -2,9 +2,9 @@
 // processor has SSE2) the loops work sixteen bytes at a time in SSE2
 // registers, unless KW_PORTABLE asks for the plain paths, which other
 // processors get and CI builds and tests as well. Where the processor has
-// AVX2 too, the line loops of both logs run a second time compiled, which
-// takes 32 bytes at a time; the program chooses it at run time and still
-// runs on any x86-64 (bench/line_perftest: the mapped log's lines 5.9
+// AVX2 too (a Linux build), the line loops of both logs run a second time
+// compiled, which takes 32 bytes at a time; the program chooses it at run
+// time and still runs on any x86-64 (bench/line_perftest: the mapped log's lines 5.9
 // against 6.8 ns per line, a line's fields 9.8 against 10.8;
 // bench/caller_names_perftest: a caller's name 8.7 against 11.9).
 //
@@ -24,7 +24,9 @@
 #define KW_VECTOR_SSE2 0
 #endif
 
-#if KW_VECTOR_SSE2 && defined(__x86_64__) && defined(__GNUC__)
+// Not on Windows: GCC for Windows keeps the stack at 16 bytes and may spill a
+// 32-byte register to it with an aligned move (GCC bug 54412).
+#if KW_VECTOR_SSE2 && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define KW_VECTOR_AVX2 1
 #include <immintrin.h>
 #define KW_AVX2 __attribute__((target("avx2")))
