@@ -36,9 +36,11 @@ constexpr int kLines = 400000;
 
 #if KW_VECTOR_SSE2
 constexpr const char* kBuiltPath = "SSE2";
+constexpr const char* kFieldsPath = "SSE2";
 constexpr const char* kLineEndPath = "SSE2, 16 bytes at a time";
 #else
-constexpr const char* kBuiltPath = "byte by byte";
+constexpr const char* kBuiltPath = "8-byte words";
+constexpr const char* kFieldsPath = "byte by byte";
 constexpr const char* kLineEndPath = "8-byte words";
 #endif
 
@@ -175,7 +177,7 @@ int main() {
   perftest::Row("line ends one by one", "byte by byte", seconds, lines);
 
   HashKeys keys = HashKeys::FromSeed(1);
-  perftest::Row("fields upper-cased, both keys hashed", kBuiltPath,
+  perftest::Row("fields upper-cased, both keys hashed", kFieldsPath,
                 perftest::BestSeconds(rounds, [&] { perftest::Keep(HashFields<Sse2Lanes>(buffer, keys)); }), lines);
 #if KW_VECTOR_AVX2
   if (BestVectorPath() == VectorPath::kAvx2) {

@@ -168,6 +168,39 @@ inline const char* FindLineEnd(const char* at, const char* end) {
 
 }  // namespace text_file_internal
 
+namespace text_file_internal {
+
+// Where the loop over a buffer's whole lines left the reader: at the start
+// of the line the buffer's end cuts, or at its end, or at a Ctrl-Z;
+// whether the last line ended at a CR whose LF is still to come, and
+// whether line asked to stop.
+struct WholeLinesTaken {
+  const char* at;
+  bool pendingLf;
+  bool going;
+};
+
+// Gives the line [*at, stop), which the CR or LF at stop ends, cut to limit
+// bytes, and puts *at behind its end (an LF right after a CR belongs to
+// it). False when the loop stops there, *taken saying where: line asked
+// to, or the CR is the last byte and its LF is still to come.
+template <typename Line>
+bool TakeLine(const char** at, const char* stop, const char* end, size_t limit, Line& line, WholeLinesTaken* taken) {
+  bool going = line(std::string_view(*at, std::min<size_t>(static_cast<size_t>(stop - *at), limit)));
+  *at = stop + 1;
+  if (*stop == '\r') {
+    if (*at == end) {
+      *taken = {*at, true, going};
+      return false;
+    }
+    *at += **at == '\n';
+  }
+  *taken = {*at, false, going};
+  return going;
+}
+
+}  // namespace text_file_internal
+
 #if KW_VECTOR_SSE2
 namespace text_file_internal {
 
@@ -203,20 +236,6 @@ KW_AVX2 inline uint64_t LineEndMarks(Avx2Lanes, const char* at) {
 }
 #endif
 
-}  // namespace text_file_internal
-
-namespace text_file_internal {
-
-// Where the loop over a buffer's whole lines left the reader: at the start
-// of the line the buffer's end cuts, or at its end, or at a Ctrl-Z;
-// whether the last line ended at a CR whose LF is still to come, and
-// whether line asked to stop.
-struct WholeLinesTaken {
-  const char* at;
-  bool pendingLf;
-  bool going;
-};
-
 // Calls line(text) with each whole line of [at, end), each cut to limit
 // bytes. The line ends of 64 bytes at a time are found at once, as the bits
 // of a word, and the lines taken from the bits: a line costs a count of
@@ -233,18 +252,12 @@ WholeLinesTaken WholeLines(const char* at, const char* end, size_t limit, Line& 
       const char* stop = block + std::countr_zero(marks);
       marks &= marks - 1;
       if (stop < at) continue;  // the LF of a CR LF
-      char mark = *stop;
-      if (mark == kCtrlZ) {
+      if (*stop == kCtrlZ) {
         bool going = stop == at || line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)));
         return {stop, false, going};
       }
-      bool going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)));
-      at = stop + 1;
-      if (mark == '\r') {
-        if (at == end) return {at, true, going};
-        at += *at == '\n';
-      }
-      if (!going) return {at, false, false};
+      WholeLinesTaken taken;
+      if (!TakeLine(&at, stop, end, limit, line, &taken)) return taken;
     }
   }
   return {at, false, true};
@@ -254,26 +267,15 @@ WholeLinesTaken WholeLines(const char* at, const char* end, size_t limit, Line& 
 #else
 namespace text_file_internal {
 
-struct WholeLinesTaken {
-  const char* at;
-  bool pendingLf;
-  bool going;
-};
-
 // The same, each line's end searched for from its start.
 template <typename Path, typename Line>
 WholeLinesTaken WholeLines(const char* at, const char* end, size_t limit, Line& line) {
   while (at < end && *at != kCtrlZ) {
     const char* stop = FindLineEnd(at, end);
     if (stop == end) break;
-    bool going = line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)));
-    if (*stop == kCtrlZ) return {stop, false, going};
-    at = stop + 1;
-    if (*stop == '\r') {
-      if (at == end) return {at, true, going};
-      if (*at == '\n') ++at;
-    }
-    if (!going) return {at, false, false};
+    if (*stop == kCtrlZ) return {stop, false, line(std::string_view(at, std::min<size_t>(static_cast<size_t>(stop - at), limit)))};
+    WholeLinesTaken taken;
+    if (!TakeLine(&at, stop, end, limit, line, &taken)) return taken;
   }
   return {at, false, true};
 }
