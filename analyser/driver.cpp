@@ -40,11 +40,26 @@ ShortString<255> BannerLine() {
   return line;
 }
 
-// A log that does not exist ends the run. A name too long to hold names no
-// file: the cut name might be another file's, which must never be read.
+// A log that does not exist ends the run, saying why on standard error too.
+// A name too long to hold names no file: the cut name might be another
+// file's, which must never be read.
 void RequireFile(const std::string& given, const ShortString<255>& name) {
   bool fits = given.size() <= static_cast<size_t>(ShortString<255>::kMax);
-  if (!fits || !NameExists(name.view(), DosFile::Links::kOwnersOnly)) FatalError("File " + name + " not found !");
+  if (fits && NameExists(name.view(), DosFile::Links::kOwnersOnly)) return;
+  WriteFailureLine("KW_TALLY: " + std::string(name.view()) + ": " +
+                 (fits ? LastFailure().reason : std::string("File name too long")));
+  FatalError("File " + name + " not found !");
+}
+
+// The line on standard error that says why a run failed: the file the
+// failure was about and the system's reason, or the phase's own words.
+void TellFailure(const PhaseStatus& status) {
+  std::string cause = CauseText(status.cause());
+  if (cause.empty()) {
+    cause = status.message();
+    while (!cause.empty() && (cause.back() == '!' || cause.back() == ' ')) cause.pop_back();
+  }
+  WriteFailureLine("KW_TALLY: " + cause);
 }
 
 void SayAnotherRunIsAtWork() { WriteLine("Another run of KW_TALLY is at work in this board; waiting for it ...."); }
@@ -98,6 +113,7 @@ PhaseStatus WithinMemory(const char* failureMessage, Phase&& phase) {
     return phase();
   } catch (const std::bad_alloc&) {
     PhaseStatus failed(failureMessage);
+    NoteNoMemory();
     failed.Check(false);
     return failed;
   }
@@ -123,6 +139,7 @@ void TakeOptions(LogReading* reading, RunRequest* request) {
   reading->period = options.period;
   for (const std::string& name : options.excludedNames) reading->excluded.Add(name);
   if (!options.excludeFile.empty()) ReadExclusionFile(options.excludeFile, &reading->excluded);
+  request->quiet = options.quiet;
   request->callers = options.callers;
   request->jsonFile = options.jsonFile;
   request->htmlFile = options.htmlFile;
@@ -165,7 +182,7 @@ int RunTally() {
   LogReading reading;
   RunRequest request;
   TakeOptions(&reading, &request);
-  ConsoleStart();
+  ConsoleStart({.silent = request.quiet});
   // Output goes through the console layer only; there is no video memory
   // to switch away from on this platform.
   SetColour(kLightGrey);
@@ -179,7 +196,10 @@ int RunTally() {
   WriteLine();
   ResolveLogNames(&state);
   PhaseStatus status = RunAnalysis(&state, &reading, request);
-  if (!status.ok()) FatalError(ShortString<255>::Cut(status.message()));
+  if (!status.ok()) {
+    TellFailure(status);
+    FatalError(ShortString<255>::Cut(status.message()));
+  }
   WriteLine();
   WriteLine("DONE !, please use KW_VIEW.EXE to view results.");
   WriteLine();

@@ -36,6 +36,7 @@ struct RunRequest {
   std::string htmlFile;
   bool titled = false;
   ShortString<255> callerLogTitle;  // in code page 865
+  bool quiet = false;               // nothing on the console
 };
 
 // Empties callerLogName and firstCallStamp and zeroes the four counters;

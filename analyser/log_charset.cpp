@@ -4,31 +4,59 @@
 #include <algorithm>
 #include <string>
 
+#include "common/vector_path.h"
 #include "common/cp865_unicode.h"
 
 namespace {
 
 constexpr char kMissing = '?';
 
-// The length of the UTF-8 sequence that begins at text[at] and the code
-// point it holds; 0 when no valid sequence begins there (a stray
-// continuation byte, a cut sequence, an overlong form, a surrogate or a
-// code point past U+10FFFF).
-size_t Sequence(std::string_view text, size_t at, char32_t* codePoint) {
-  unsigned char lead = static_cast<unsigned char>(text[at]);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    unsigned char next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = value << 6 | (next & 0x3F);
+// Where the first byte above 127 at or after `at` is (the size when there is
+// none): the ASCII that makes up most of a log line is passed over sixteen
+// bytes at a time.
+size_t EndOfAscii(std::string_view text, size_t at) {
+#if KW_VECTOR_SSE2
+  for (; at + 16 <= text.size(); at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    int high = _mm_movemask_epi8(bytes);
+    if (high != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
   }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *codePoint = value;
-  return length;
+#endif
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+// Copies the ASCII that begins at text[at] to out, at most room bytes, and
+// returns how many; a run is copied sixteen bytes at a time, the bytes past
+// its end that the copy writes into out being written over next.
+size_t CopyAscii(std::string_view text, size_t at, char* out, size_t room) {
+  size_t copied = 0;
+#if KW_VECTOR_SSE2
+  for (; at + copied + 16 <= text.size() && copied + 16 <= room; copied += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + copied));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + copied), bytes);
+    int high = _mm_movemask_epi8(bytes);
+    if (high != 0) return copied + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+  }
+#endif
+  for (; at + copied < text.size() && copied < room; ++copied) {
+    char byte = text[at + copied];
+    if (static_cast<unsigned char>(byte) >= 0x80) break;
+    out[copied] = byte;
+  }
+  return copied;
+}
+
+
+// The two-byte sequences that hold the Latin-1 letters of Nordic names,
+// decoded without the general case's tests; 0 for any other sequence.
+inline size_t TwoByteSequence(std::string_view text, size_t at, char32_t* codePoint) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0xC2 || lead > 0xDF || at + 1 >= text.size()) return 0;
+  auto next = static_cast<unsigned char>(text[at + 1]);
+  if ((next & 0xC0) != 0x80) return 0;
+  *codePoint = static_cast<char32_t>((lead & 0x1F) << 6 | (next & 0x3F));
+  return 2;
 }
 
 }  // namespace
@@ -51,13 +79,9 @@ bool ParseLogCharset(std::string_view name, LogCharset* charset) {
 
 bool IsUtf8Text(std::string_view text) {
   bool high = false;
-  for (size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
+  for (size_t at = EndOfAscii(text, 0); at < text.size(); at = EndOfAscii(text, at)) {
     char32_t codePoint;
-    size_t length = Sequence(text, at, &codePoint);
+    size_t length = Utf8SequenceAt(text, at, &codePoint);
     if (length == 0) return false;
     high = true;
     at += length;
@@ -68,8 +92,13 @@ bool IsUtf8Text(std::string_view text) {
 size_t DecodeUtf8(std::string_view text, char* out, size_t room) {
   size_t written = 0;
   for (size_t at = 0; at < text.size() && written < room;) {
+    size_t ascii = CopyAscii(text, at, out + written, room - written);
+    written += ascii;
+    at += ascii;
+    if (at == text.size() || written == room) break;
     char32_t codePoint;
-    size_t length = Sequence(text, at, &codePoint);
+    size_t length = TwoByteSequence(text, at, &codePoint);
+    if (length == 0) length = Utf8SequenceAt(text, at, &codePoint);
     if (length == 0) {
       out[written++] = kMissing;
       ++at;

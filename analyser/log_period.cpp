@@ -2,6 +2,7 @@
 #include "analyser/log_period.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -96,12 +97,19 @@ std::string IsoDate(DayNumber number) {
 }
 
 bool LogPeriod::HoldsLineOf(std::string_view line, int dateColumn) {
-  DayNumber day;
   size_t at = static_cast<size_t>(dateColumn - 1);
-  if (line.size() < at + 6 || !ParseLogDate(line.substr(at, 6), &day)) return false;
+  if (line.size() < at + 6) return false;
+  std::string_view date = line.substr(at, 6);
+  if (lastKnown_ && std::memcmp(date.data(), lastDate_, 6) == 0) return lastHeld_;
+  std::memcpy(lastDate_, date.data(), 6);
+  lastKnown_ = true;
+  lastHeld_ = false;
+  DayNumber day;
+  if (!ParseLogDate(date, &day)) return false;
   if ((since_ != kOpen && day < since_) || (until_ != kOpen && day > until_)) return false;
   first_ = first_ == kOpen ? day : std::min(first_, day);
   last_ = last_ == kOpen ? day : std::max(last_, day);
+  lastHeld_ = true;
   return true;
 }
 

@@ -51,6 +51,11 @@ class LogPeriod {
   DayNumber until_ = kOpen;
   DayNumber first_ = kOpen;  // the dates found in the period
   DayNumber last_ = kOpen;
+  // The last date looked at and whether it was in the period: a log's
+  // lines come day by day, so most lines need no date parsed.
+  char lastDate_[6] = {};
+  bool lastKnown_ = false;
+  bool lastHeld_ = false;
 };
 
 #endif  // KW_ANALYSER_LOG_PERIOD_H_

@@ -22,19 +22,27 @@ void ExcludedUsers::Add(std::string_view name) {
   std::string_view text = name;
   if (IsUtf8Text(name)) text = std::string_view(decoded, DecodeUtf8(name, decoded, kUserNameMax));
   ShortString<255> upper = UpperCase(ShortString<255>::Cut(text.substr(0, std::min<size_t>(text.size(), kUserNameMax))));
-  names_.emplace_back(WithoutBlanksAtTheEnd(upper.view()));
+  std::string_view kept = WithoutBlanksAtTheEnd(upper.view());
+  if (kept.empty()) {
+    holdsBlank_ = true;
+  } else {
+    firsts_[static_cast<unsigned char>(kept[0])] = true;
+  }
+  names_.insert(std::lower_bound(names_.begin(), names_.end(), kept), std::string(kept));
 }
 
-bool ExcludedUsers::Holds(std::string_view upperCasedName) const {
+bool ExcludedUsers::Listed(std::string_view upperCasedName) const {
   std::string_view name = WithoutBlanksAtTheEnd(upperCasedName);
-  return std::find(names_.begin(), names_.end(), name) != names_.end();
+  auto at = std::lower_bound(names_.begin(), names_.end(), name);
+  return at != names_.end() && *at == name;
 }
 
 bool LogReading::CountsTransferLine(std::string_view line) {
   if (period.given() && !period.HoldsLineOf(line, 1)) return false;
   if (excluded.empty()) return true;
-  char upper[kUserNameMax];
   std::string_view name = Columns(line, kTransferUserColumn, kUserNameMax);
+  if (!excluded.MayHold(name)) return true;
+  char upper[kUserNameMax];
   UpperCaseBytes(name.data(), name.size(), upper);
   return !excluded.Holds(std::string_view(upper, name.size()));
 }

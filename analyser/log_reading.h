@@ -13,6 +13,7 @@
 
 #include "analyser/log_charset.h"
 #include "analyser/log_period.h"
+#include "common/code_page.h"
 
 class ExcludedUsers {
  public:
@@ -21,10 +22,23 @@ class ExcludedUsers {
   void Add(std::string_view name);
   bool empty() const { return names_.empty(); }
   // Whether a log's name (upper-cased and cut) is one left out.
-  bool Holds(std::string_view upperCasedName) const;
+  bool Holds(std::string_view upperCasedName) const {
+    return !names_.empty() && (holdsBlank_ || (!upperCasedName.empty() && firsts_[Byte(upperCasedName[0])])) &&
+           Listed(upperCasedName);
+  }
+  // False when no name left out can be the log's name (as the log writes
+  // it, before upper-casing): its first letter begins none of them.
+  bool MayHold(std::string_view name) const {
+    return holdsBlank_ || (!name.empty() && firsts_[Byte(UpperCaseByte(name[0]))]);
+  }
 
  private:
-  std::vector<std::string> names_;  // upper-cased, cut, trailing blanks aside
+  static unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+  bool Listed(std::string_view upperCasedName) const;
+
+  std::vector<std::string> names_;  // upper-cased, cut, trailing blanks aside; sorted
+  bool firsts_[256] = {};           // the first letters of names_
+  bool holdsBlank_ = false;         // a name of blanks only is left out
 };
 
 struct LogReading {

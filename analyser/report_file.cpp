@@ -88,16 +88,16 @@ void RemoveLeftoverReports() {
 
 bool PublishReports(NewReports* reports) {
   std::vector<Replacement> set = ReportSet(reports);
-  PhaseStatus status;
+  FirstFailure first;
   std::vector<JournalEntry> journal;
   for (Replacement& report : set) {
     FileId id;
-    status.Check(report.file->Sync());
-    status.Check(report.file->Identity(&id));
+    if (!report.file->Sync()) first.Keep();
+    if (!report.file->Identity(&id)) first.Keep();
     journal.push_back({id, report.newName, report.dosName});
   }
+  if (first.failed()) return first.Result();
   for (const std::string& place : GonePlaces(*reports)) journal.push_back({FileId{}, "", place});
-  if (!status.ok()) return false;
   UncutStep uncut;
   if (!WritePublishJournal(journal)) return false;
   if (ReplaceSet(set)) {
@@ -105,6 +105,7 @@ bool PublishReports(NewReports* reports) {
     RemovePublishJournal();
     return true;
   }
+  first.Keep();  // told once the journal is seen to
   bool nothingRenamed = true;
   for (const Replacement& report : set) nothingRenamed = nothingRenamed && report.file != nullptr;
   if (nothingRenamed) {
@@ -116,5 +117,5 @@ bool PublishReports(NewReports* reports) {
       if (report.file != nullptr) KeepFile(report.newName.c_str());
     }
   }
-  return false;
+  return first.Result();
 }

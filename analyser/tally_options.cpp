@@ -97,8 +97,10 @@ bool ParseTallyOptions(const std::vector<std::string>& arguments, DayNumber toda
                                   argument[name.size()] == '=');
     };
     std::string value;
-    if (optionsEnded || !(argument.starts_with("--") || argument.starts_with("-C"))) {
+    if (optionsEnded || !(argument.starts_with("--") || argument.starts_with("-C") || argument == "-q")) {
       dosArguments->push_back(argument);
+    } else if (argument == "-q" || argument == "--quiet") {
+      options->quiet = true;
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument.starts_with("-C") && !argument.starts_with("--")) {

@@ -14,6 +14,7 @@
 //   --callers                       a fourth report, KW_CALL10.TXT
 //   --json=FILE --html=FILE         the lists as JSON and as a web page
 //   --caller-log-title=TEXT         the activity line's name for the caller log
+//   -q, --quiet                     nothing on the console; a failure only on standard error
 //
 // An argument "--" ends the options; arguments that are no option are the
 // DOS arguments (the logs, '/?'), in their order.
@@ -38,6 +39,7 @@ struct TallyOptions {
   std::string htmlFile;
   bool titled = false;
   std::string callerLogTitle;              // as given
+  bool quiet = false;
 };
 
 // Takes the options out of the arguments (argv[1] on), leaving the DOS

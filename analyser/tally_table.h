@@ -22,6 +22,7 @@
 
 #include "analyser/tally_records.h"
 #include "analyser/transfer_line.h"
+#include "common/failure_cause.h"
 #include "common/port.h"
 #include "common/record_bytes.h"
 #include "platform/dos_file.h"
@@ -349,15 +350,23 @@ bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files, size_t recordsPer
   if (used_ == 0) return true;
   const size_t perWrite = std::max<size_t>(recordsPerWrite, 1);
   std::unique_ptr<RecordBytes[]> buffer(new (std::nothrow) RecordBytes[std::min(used_, perWrite)]);
-  if (buffer == nullptr) return false;
+  if (buffer == nullptr) {
+    NoteNoMemory();
+    return false;
+  }
   uint32_t failed = 0;  // a bit for each file whose write failed
+  FirstFailure first;
+  auto failedOn = [&](size_t f) {
+    failed |= 1u << f;
+    first.Keep();
+  };
   for (size_t f = 0; f < files.size(); ++f) {
-    if (!files[f]->Seek(0)) failed |= 1u << f;
+    if (!files[f]->Seek(0)) failedOn(f);
   }
   size_t held = 0;
   auto writeHeld = [&] {
     for (size_t f = 0; f < files.size(); ++f) {
-      if ((failed & (1u << f)) == 0 && !files[f]->Write(buffer.get(), held * sizeof(RecordBytes))) failed |= 1u << f;
+      if ((failed & (1u << f)) == 0 && !files[f]->Write(buffer.get(), held * sizeof(RecordBytes))) failedOn(f);
     }
     held = 0;
   };
@@ -366,7 +375,7 @@ bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files, size_t recordsPer
     if (held == perWrite) writeHeld();
   });
   if (held > 0) writeHeld();
-  return failed == 0;
+  return first.Result();
 }
 
 template <typename Key>

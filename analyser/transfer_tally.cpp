@@ -81,6 +81,7 @@ void CountLines(TextReader* log, LogReading* reading, AnalysisRecord* state, Tra
   userBatch.Run();
   fileBatch.Run();
   totals.AddTo(state);
+  if (!users.ok() || !files.ok()) NoteNoMemory();
   status->Check(users.ok() && files.ok());
 }
 

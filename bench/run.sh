@@ -82,12 +82,12 @@ export AWK
 TIME=/usr/bin/time
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
-perftests=(line_perftest caller_names_perftest table_perftest sort_perftest scratch_perftest)
+perftests=(line_perftest caller_names_perftest table_perftest sort_perftest scratch_perftest log_charset_perftest)
 cmake --build "$build" --target KW_TALLY make_logs ideal_tally "${perftests[@]}" -j "$(nproc)" >/dev/null
 # The perftests of the paths without vectors, linked with the libraries of
 # a build made as for a processor without SSE2.
 portable_build="$build-portable"
-portable_perftests=(line_perftest caller_names_perftest sort_perftest)
+portable_perftests=(line_perftest caller_names_perftest sort_perftest log_charset_perftest)
 cmake -S . -B "$portable_build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF -DKW_PORTABLE=ON >/dev/null
 cmake --build "$portable_build" --target "${portable_perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$build/bin/KW_TALLY"

@@ -28,12 +28,76 @@ constexpr char16_t kUpperHalf[128] = {
 
 char16_t Cp865ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
 
-int Cp865ByteOf(char32_t codePoint) {
-  if (codePoint < 0x80) return static_cast<int>(codePoint);
-  for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == codePoint) return 0x80 + i;
+namespace {
+
+// The upper half by code point: the Latin-1 characters in a table of their
+// own, the rest (Greek, box drawing, symbols) sorted for a binary search, so
+// that decoding a UTF-8 log does not search the page for each character.
+struct PageByCodePoint {
+  unsigned char latin1[128] = {};  // U+0080-U+00FF; 0 where the page has none
+  struct Entry {
+    char16_t codePoint;
+    unsigned char byte;
+  };
+  Entry others[128] = {};
+  int otherCount = 0;
+
+  PageByCodePoint() {
+    for (int i = 0; i < 128; ++i) {
+      char16_t codePoint = kUpperHalf[i];
+      auto byte = static_cast<unsigned char>(0x80 + i);
+      if (codePoint < 0x100) {
+        latin1[codePoint - 0x80] = byte;
+        continue;
+      }
+      int at = otherCount++;
+      for (; at > 0 && others[at - 1].codePoint > codePoint; --at) others[at] = others[at - 1];
+      others[at] = {codePoint, byte};
+    }
   }
-  return -1;
+
+  int ByteOf(char32_t codePoint) const {
+    if (codePoint < 0x80) return static_cast<int>(codePoint);
+    if (codePoint < 0x100) return latin1[codePoint - 0x80] != 0 ? latin1[codePoint - 0x80] : -1;
+    int low = 0;
+    int high = otherCount;
+    while (low < high) {
+      int middle = (low + high) / 2;
+      if (others[middle].codePoint < codePoint) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low < otherCount && others[low].codePoint == codePoint ? others[low].byte : -1;
+  }
+};
+
+}  // namespace
+
+int Cp865ByteOf(char32_t codePoint) {
+  static const PageByCodePoint page;
+  return page.ByteOf(codePoint);
+}
+
+// point it holds; 0 when no valid sequence begins there (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a
+// code point past U+10FFFF).
+size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t* codePoint) {
+  unsigned char lead = static_cast<unsigned char>(text[at]);
+  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = value << 6 | (next & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *codePoint = value;
+  return length;
 }
 
 void AppendUtf8(char32_t codePoint, std::string* out) {

@@ -6,6 +6,7 @@
 #ifndef KW_COMMON_CP865_UNICODE_H_
 #define KW_COMMON_CP865_UNICODE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ std::u16string Cp865ToUtf16(std::string_view text);
 // A text of code-page-865 bytes as UTF-8, character for character (bytes
 // below 0x80 as themselves, control bytes included).
 std::string Cp865ToUtf8(std::string_view text);
+// The length of the UTF-8 sequence that begins at text[at], and the code
+// point it holds; 0 when no valid sequence begins there (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a
+// code point past U+10FFFF).
+size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t* codePoint);
 // One code point appended as UTF-8.
 void AppendUtf8(char32_t codePoint, std::string* out);
 

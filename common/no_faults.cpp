@@ -2,7 +2,6 @@
 // nothing is counted or read from the environment.
 #include "platform/fault_injection.h"
 
-bool FaultSeamLinked() { return false; }
 bool FaultOnPath(FaultKind, const std::string&) { return false; }
 bool FaultOnFile(FaultKind, long) { return false; }
 void FaultNoteBytes(size_t) {}

@@ -19,6 +19,11 @@ constexpr int kMaxDoomed = 8;
 constexpr int kMaxPath = 256;
 char doomed[kMaxDoomed][kMaxPath];
 volatile bool doomedInUse[kMaxDoomed] = {};
+// When each was listed: the files go in the reverse order, so that the
+// board's lock, listed first, goes last, once nothing else of the run is
+// left for a run that takes the board next to find.
+volatile unsigned doomedOrder[kMaxDoomed] = {};
+unsigned listed = 0;
 
 BreakCheck breakCheck = nullptr;
 
@@ -45,6 +50,7 @@ void RemoveOnAbnormalEnd(const char* path) {
   for (int i = 0; i < kMaxDoomed; ++i) {
     if (doomedInUse[i]) continue;
     std::strcpy(doomed[i], path);
+    doomedOrder[i] = ++listed;
     doomedInUse[i] = true;
     return;
   }
@@ -60,10 +66,14 @@ void KeepFile(const char* path) {
 // new reports are never removed half-way through their publish.
 void RemoveDoomedFiles() {
   WaitForUncutStep();
-  for (int i = 0; i < kMaxDoomed; ++i) {
-    if (!doomedInUse[i]) continue;
-    doomedInUse[i] = false;
-    RemoveEntryQuietly(doomed[i]);
+  for (;;) {
+    int last = -1;
+    for (int i = 0; i < kMaxDoomed; ++i) {
+      if (doomedInUse[i] && (last < 0 || doomedOrder[i] > doomedOrder[last])) last = i;
+    }
+    if (last < 0) return;
+    doomedInUse[last] = false;
+    RemoveEntryQuietly(doomed[last]);
   }
 }
 

@@ -20,7 +20,7 @@ void RunExitHooks();
 // has found its final place.
 void RemoveOnAbnormalEnd(const char* path);
 void KeepFile(const char* path);
-// Removes the listed files; async-signal-safe.
+// Removes the listed files, the last listed first; async-signal-safe.
 void RemoveDoomedFiles();
 
 // Ctrl-Break during a wait that the platform makes (opening a FIFO, reading

@@ -55,15 +55,17 @@ bool ReadAll(DosFile* file, std::string* text) {
 
 bool WritePublishJournal(std::span<const JournalEntry> entries) {
   TextWriter writer;
-  PhaseStatus status;
-  status.Check(writer.Create(kPublishJournalName));
-  for (const JournalEntry& entry : entries) status.Check(writer.WriteLine(LineOf(entry)));
+  FirstFailure first;
+  if (!writer.Create(kPublishJournalName)) first.Keep();
+  for (const JournalEntry& entry : entries) {
+    if (!writer.WriteLine(LineOf(entry))) first.Keep();
+  }
   DosFile journal;
-  status.Check(writer.HandOver(&journal));
-  status.Check(journal.Sync());
-  status.Check(journal.Close());
-  if (!status.ok()) RemovePublishJournal();  // no journal is better than a torn one
-  return status.ok();
+  if (!writer.HandOver(&journal)) first.Keep();
+  if (!journal.Sync()) first.Keep();
+  if (!journal.Close()) first.Keep();
+  if (first.failed()) RemovePublishJournal();  // no journal is better than a torn one
+  return first.Result();
 }
 
 bool ReadPublishJournal(std::vector<JournalEntry>* entries) {

@@ -31,6 +31,7 @@ void TextReader::Reset() {
   physicalEnd_ = false;
   ctrlZ_ = false;
   failed_ = false;
+  failure_ = FirstFailure();
   pendingLf_ = false;
   textLeft_ = SIZE_MAX;
   textGoesOn_ = false;
@@ -78,6 +79,7 @@ bool TextReader::Fill() {
   size_t wanted = textLeft_ < kBufferSize ? textLeft_ + 1 : kBufferSize;
   if (!file_.Read(Buffer(), wanted, &got)) {
     failed_ = true;
+    failure_.Keep();
     return false;
   }
   end_ = Limited(got);
@@ -96,6 +98,7 @@ bool TextReader::FillFromMapping() {
     end_ = 0;
     if (!whole) {
       failed_ = true;
+      failure_.Keep();
       return false;
     }
     return Fill();
@@ -104,6 +107,7 @@ bool TextReader::FillFromMapping() {
   if (textLeft_ < wanted) wanted = textLeft_ + 1;
   if (!file_.TakeMapped(&mapping_, at, wanted)) {
     failed_ = true;
+    failure_.Keep();
     return false;
   }
   start_ = at;
@@ -143,7 +147,7 @@ bool TextReader::ReadLine(ShortString<255>* line) {
     PassLineEnd(stop);
     return true;
   }
-  return !failed_;
+  return !failed_ || failure_.Result();
 }
 
 bool TextReader::ReadLineView(std::string_view* line) {
@@ -179,7 +183,7 @@ bool TextReader::JoinCutLine(std::string_view* line) {
     break;
   }
   *line = std::string_view(joined, size);
-  return !failed_;
+  return !failed_ || failure_.Result();
 }
 
 // A Ctrl-Z ends the text, so the reader stays on it for the next test to
@@ -205,15 +209,18 @@ bool TextReader::AtEnd() {
 
 bool TextReader::Close() {
   bool readOk = !failed_;
+  FirstFailure readFailure = failure_;
   Unmap();
   bool closed = file_.Close();
   Reset();
-  return closed && readOk;
+  if (!readOk) return readFailure.Result();
+  return closed;
 }
 
 void TextWriter::Begin() {
   if (is_open()) IgnoreResult(Close());  // never drop the lines of a file still open
   failed_ = false;
+  failure_ = FirstFailure();
   buffer_.clear();
   buffer_.reserve(kWriteBufferSize);
 }
@@ -229,17 +236,23 @@ bool TextWriter::CreateReplacement(std::string_view dosName, std::string_view ne
 }
 
 bool TextWriter::Flush() {
-  if (!buffer_.empty() && !failed_ && !file_.Write(buffer_.data(), buffer_.size())) failed_ = true;
+  if (!buffer_.empty() && !failed_ && !file_.Write(buffer_.data(), buffer_.size())) Failed();
   buffer_.clear();
-  return !failed_;
+  return !failed_ || failure_.Result();
+}
+
+void TextWriter::Failed() {
+  failed_ = true;
+  failure_.Keep();
 }
 
 bool TextWriter::Write(std::string_view text) {
-  if (!file_.is_open() || failed_) return false;
+  if (!file_.is_open()) return false;
+  if (failed_) return failure_.Result();
   if (buffer_.size() + text.size() > kWriteBufferSize && !Flush()) return false;
   if (text.size() >= kWriteBufferSize) {
-    if (!file_.Write(text.data(), text.size())) failed_ = true;
-    return !failed_;
+    if (!file_.Write(text.data(), text.size())) Failed();
+    return !failed_ || failure_.Result();
   }
   buffer_.insert(buffer_.end(), text.begin(), text.end());
   return true;
@@ -251,7 +264,8 @@ bool TextWriter::Close() {
   if (!file_.is_open()) return false;
   bool flushed = Flush();
   bool closed = file_.Close();
-  return flushed && closed;
+  if (!flushed) return failure_.Result();
+  return closed;
 }
 
 bool TextWriter::HandOver(DosFile* kept) {

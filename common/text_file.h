@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "common/failure_cause.h"
 #include "common/vector_path.h"
 #include "platform/dos_file.h"
 
@@ -105,6 +106,7 @@ class TextReader {
   bool physicalEnd_ = false;
   bool ctrlZ_ = false;
   bool failed_ = false;
+  FirstFailure failure_;  // the failed read's cause, for every result that reports it
   bool pendingLf_ = false;  // the last line ended at a CR; an LF next belongs to it
   size_t textLeft_ = SIZE_MAX;  // what LimitText still allows
   bool textGoesOn_ = false;
@@ -305,7 +307,7 @@ bool TextReader::ForEachLine(Line&& line) {
     if (!JoinCutLine(&view)) return false;
     if (!line(view)) return true;
   }
-  return !failed_;
+  return !failed_ || failure_.Result();
 }
 
 class TextWriter {
@@ -326,11 +328,13 @@ class TextWriter {
 
  private:
   [[nodiscard]] bool Flush();
+  void Failed();  // a write failed: this writer's results are failures from here on
   void Begin();
 
   DosFile file_;
   std::vector<char> buffer_;
   bool failed_ = false;
+  FirstFailure failure_;  // the failed write's cause, for every result that reports it
 };
 
 #endif  // KW_COMMON_TEXT_FILE_H_

@@ -90,7 +90,7 @@ void AnswerUsageRequest(int argc, char** argv, const UsageTexts& texts) {
   // Said on standard error, so that a cut text is not taken for the whole;
   // when that fails too, the exit code is all that is left to tell it.
   std::string complaint(texts.programName);
-  complaint += ": could not write to standard output\n";
-  IgnoreResult(WriteStandardError(complaint));
+  complaint += ": could not write to standard output";
+  IgnoreResult(WriteStandardErrorLine(complaint));
   ExitProgram(1);
 }

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "console/byte_display.h"
+#include "common/phase_status.h"
 #include "common/program_exit.h"
 #include "console/console_signals.h"
 #include "console/keyboard.h"
 #include "console/screen_renderer.h"
 #include "console/terminal.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -182,8 +184,9 @@ void ConsoleStart(ConsoleOptions options) {
   if (c.started) return;
   Flush();  // whatever was written before the start went out plainly
   TerminalFacts facts = QueryTerminal();
-  // A terminal that cannot place the cursor gets the plain text.
-  bool terminal = facts.outputIsTerminal && !facts.dumb;
+  // A terminal that cannot place the cursor gets the plain text; a silent
+  // console gives the terminal nothing, not even its restore.
+  bool terminal = !options.silent && facts.outputIsTerminal && !facts.dumb;
   RenderMode mode = terminal ? RenderMode::kTerminal : RenderMode::kPlain;
   Display* cells = terminal ? ConsoleCells() : nullptr;
   if (cells == nullptr) {
@@ -191,7 +194,7 @@ void ConsoleStart(ConsoleOptions options) {
                                                    .charset = ChooseOutputCharset(terminal, facts.codeset),
                                                    .colours = !facts.noColour});
   }
-  c.display = cells != nullptr ? cells : &c.bytes;
+  c.display = options.silent ? &c.hidden : cells != nullptr ? cells : &c.bytes;
   c.screen = ScreenRenderer(c.display, mode);
   c.started = true;
   c.readsKeys = options.keyboard;
@@ -216,7 +219,13 @@ std::string FullScreenProblem() {
   return {};
 }
 
-void WriteErrorLine(std::string_view text) { WriteStandardErrorLine(text); }
+void WriteErrorLine(std::string_view text) { IgnoreResult(WriteStandardErrorLine(text)); }
+
+void WriteFailureLine(std::string_view text) {
+  Console& c = Get();
+  if (c.display != &c.hidden && ErrorOutputIsTheScreen()) return;
+  WriteErrorLine(text);
+}
 
 void ClearScreen() {
   NoticeEvents();

@@ -56,6 +56,9 @@ struct ConsoleOptions {
   // keys typed while the screen is drawn are not echoed, and the program is
   // a full-screen one (a hangup ends it, its window's size is followed).
   bool keyboard = false;
+  // Nothing is written to standard output at all (KW_TALLY -q, for cron):
+  // the screen is kept in the console's cells alone.
+  bool silent = false;
 };
 
 // Starts the console on standard input and output: detects a terminal,
@@ -69,6 +72,11 @@ void ConsoleStart(ConsoleOptions options = {});
 std::string FullScreenProblem();
 // Writes the line to standard error, apart from the screen.
 void WriteErrorLine(std::string_view text);
+// The line on standard error that says why a program failed, for a cron job
+// or a log: left out where standard error is the terminal the console shows
+// its screen on, whose error lines say it already, unless the console is
+// silent.
+void WriteFailureLine(std::string_view text);
 
 void ClearScreen();                  // blanks, cursor to (1,1)
 void GotoXY(int column, int row);    // from (1,1); outside the screen: ignored

@@ -24,6 +24,10 @@ struct TerminalFacts {
 
 TerminalFacts QueryTerminal();
 
+// Standard error is the very terminal (or console) that standard output
+// shows the screen on.
+bool ErrorOutputIsTheScreen();
+
 // What the system's messages call standard output that shows a screen, and
 // its window: "terminal", or "console" and "console window" on Windows.
 struct TerminalNames {
@@ -54,10 +58,6 @@ void WriteOutputNoWait(const char* bytes, size_t size);
 // Standard output is the terminal the program runs in the foreground of, and
 // it echoes the interrupt key as "^C" itself (ECHO and ECHOCTL set).
 bool TerminalEchoesInterruptKey();
-
-// The text and the system's line end (LF; CR LF on Windows) on standard
-// error, apart from the screen.
-void WriteStandardErrorLine(std::string_view text);
 
 // Puts the keyboard's terminal (standard input) into raw mode: no echo, no
 // line editing, Ctrl-C, Ctrl-\ and Ctrl-S as bytes; Ctrl-Z still suspends.

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -177,17 +178,10 @@ const TerminalNames kTerminalNames = {"terminal", "terminal"};
 // The terminal takes bytes.
 Display* ConsoleCells() { return nullptr; }
 
-void WriteStandardErrorLine(std::string_view text) {
-  std::string line = std::string(text) + "\n";
-  const char* data = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    ssize_t n = write(STDERR_FILENO, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
+bool ErrorOutputIsTheScreen() {
+  struct stat output, error;
+  return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &output) == 0 &&
+         fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
 }
 
 bool EnterRawMode() {

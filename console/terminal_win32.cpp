@@ -236,10 +236,9 @@ void WriteOutputNoWait(const char* bytes, size_t size) { WriteOutput(std::string
 
 bool TerminalEchoesInterruptKey() { return false; }
 
-void WriteStandardErrorLine(std::string_view text) {
-  std::string line = std::string(text) + "\r\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+bool ErrorOutputIsTheScreen() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
 }
 
 // No line editing, no echo, Ctrl-C as a key event (Ctrl-Break still goes to

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     unlink("ACTIVITY.LOG");
   }
-  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) unlink(report);
+  for (const char* report : kReportNames) unlink(report);
 
   AnalysisRecord state;
   ResetAnalysisState(&state);
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogReading reading;
   if (!RunAnalysis(&state, &reading).ok()) Fail("the run", "failed", "finished");
 
-  const reference_model::Reports want = reference_model::Analyse(board);
+  const ReportSet want = reference_model::Analyse(board);
   std::string got = ReadWholeFile("KW_UP10.TXT");
-  if (got != want.upload) Fail("KW_UP10.TXT", got, want.upload);
+  if (got != want.uploads) Fail("KW_UP10.TXT", got, want.uploads);
   got = ReadWholeFile("KW_DN10.TXT");
-  if (got != want.download) Fail("KW_DN10.TXT", got, want.download);
+  if (got != want.downloads) Fail("KW_DN10.TXT", got, want.downloads);
   got = ReadWholeFile("KW_DNFIL.TXT");
   if (got != want.files) Fail("KW_DNFIL.TXT", got, want.files);
   for (const char* scratch : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {

@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "common/board_files.h"
+#include "common/failure_cause.h"
 #include "common/phase_status.h"
 #include "common/program_exit.h"
 #include "platform/fault_injection.h"
@@ -105,12 +107,19 @@ struct HeldLock {
 };
 HeldLock held;
 
+// The lock could not be had: why, for the run to tell.
+bool Refused(int error) {
+  NoteFailure(kLockName, std::strerror(error != 0 ? error : EACCES));
+  return false;
+}
+
 }  // namespace
 
 bool LockBoard(void (*onLongWait)()) {
-  if (FaultOnPath(FaultKind::kLock, kLockName)) return false;
+  ForgetFailure();
+  if (FaultOnPath(FaultKind::kLock, kLockName)) return Refused(EIO);
   struct stat board;
-  if (stat(".", &board) != 0) return false;
+  if (stat(".", &board) != 0) return Refused(errno);
   if (held.fd >= 0) {
     if (held.board == board.st_dev && held.boardInode == board.st_ino && NameHoldsLockedFile(held.fd)) return true;
     close(held.fd);
@@ -121,8 +130,9 @@ bool LockBoard(void (*onLongWait)()) {
   for (int mishaps = 0; mishaps <= kMaxMishaps;) {
     CheckBreak();
     int fd = -1;
+    errno = 0;
     Found found = OpenLockFile(board, &fd);
-    if (found == Found::kFailure) return false;
+    if (found == Found::kFailure) return Refused(errno);
     if (found == Found::kAgain) continue;
     if (found == Found::kMishap) {
       ++mishaps;
@@ -132,8 +142,9 @@ bool LockBoard(void (*onLongWait)()) {
     bool waited = false;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) {
+        int error = errno;
         close(fd);
-        return false;
+        return Refused(error);
       }
       waited = true;
       CheckBreak();
@@ -155,5 +166,5 @@ bool LockBoard(void (*onLongWait)()) {
     close(fd);
     if (!waited) ++mishaps;
   }
-  return false;
+  return Refused(errno);
 }

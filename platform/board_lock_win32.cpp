@@ -8,10 +8,12 @@
 // machine stop every run. A symbolic link under the name is deleted, never
 // opened.
 #include "platform/board_lock.h"
+#include "platform/file_names.h"
 
 #include <windows.h>
 
 #include "common/board_files.h"
+#include "common/failure_cause.h"
 #include "common/program_exit.h"
 #include "platform/fault_injection.h"
 
@@ -87,10 +89,18 @@ Refusal WhyRefused(DWORD error) {
   }
 }
 
+// The lock could not be had: why, for the run to tell.
+bool Refused(DWORD error) {
+  SetLastError(error);
+  NoteFailure(kLockName, LastFailureReason());
+  return false;
+}
+
 }  // namespace
 
 bool LockBoard(void (*onLongWait)()) {
-  if (FaultOnPath(FaultKind::kLock, kLockName)) return false;
+  ForgetFailure();
+  if (FaultOnPath(FaultKind::kLock, kLockName)) return Refused(ERROR_IO_DEVICE);
   if (held != INVALID_HANDLE_VALUE) return true;  // a run locks one board
   DWORD waitedMs = 0;
   bool told = false;
@@ -102,12 +112,13 @@ bool LockBoard(void (*onLongWait)()) {
       held = file;  // stays open until the run ends
       return true;
     }
-    switch (WhyRefused(GetLastError())) {
+    DWORD error = GetLastError();
+    switch (WhyRefused(error)) {
       case Refusal::kCleared: continue;
-      case Refusal::kFailure: return false;
+      case Refusal::kFailure: return Refused(error);
       case Refusal::kBusy: refusals = 0; break;  // a handover's refusals never add up
       case Refusal::kUnexplained:
-        if (++refusals > kMaxRefusals) return false;
+        if (++refusals > kMaxRefusals) return Refused(error);
         break;
     }
     Sleep(kPollMs);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/file_time.h"
@@ -126,6 +127,8 @@ class DosFile {
 
  private:
   long handle_ = -1;  // the system's descriptor or handle
+  std::string name_;  // as it was opened or made, for the cause of a failure
+  bool mayWait_ = false;  // a pipe, FIFO or device: a read may wait for a writer
 };
 
 #endif  // KW_PLATFORM_DOS_FILE_H_

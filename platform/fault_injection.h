@@ -28,9 +28,6 @@ enum class FaultKind {
   kOpen, kCreate, kRead, kWrite, kSeek, kClose, kTime, kDelete, kSync, kRename, kLock,
 };
 
-// True in the fault-test programs, which are driven through pipes.
-bool FaultSeamLinked();
-
 // Counts one call of the kind and answers whether it is the one to fail.
 // Calls on an open file name it by its handle, the others by path.
 bool FaultOnPath(FaultKind kind, const std::string& path);

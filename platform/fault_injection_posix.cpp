@@ -141,8 +141,6 @@ void FinishSeam() { TheSeam().Finish(); }
 
 }  // namespace
 
-bool FaultSeamLinked() { return true; }
-
 bool FaultOnPath(FaultKind kind, const std::string& path) { return TheSeam().Call(kind, path); }
 
 bool FaultOnFile(FaultKind kind, long handle) {

@@ -32,6 +32,7 @@
 #include "common/phase_status.h"
 #include "common/program_exit.h"
 #include "platform/dos_file.h"
+#include "common/failure_cause.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
 #include "platform/host_handle.h"
@@ -153,9 +154,15 @@ bool MakeWayFor(std::string_view dosName, std::string* hostPath) {
   std::string existing = ResolveName(dosName);
   struct stat st;
   if (EntryStat(existing, &st)) {
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
     bool regular = S_ISREG(st.st_mode);
-    if (regular && !OwnerMayWrite(st)) return false;
+    if (regular && !OwnerMayWrite(st)) {
+      errno = EACCES;
+      return false;
+    }
     if ((!regular || existing != wanted) && unlink(existing.c_str()) != 0) return false;
   }
   *hostPath = wanted;
@@ -176,13 +183,25 @@ int OpenBreakable(const std::string& path, int flags, mode_t mode = 0) {
   return OpenAtBreakable(AT_FDCWD, path.c_str(), flags, mode);
 }
 
+// Waits until a read of the pipe, FIFO or device will not wait: its first
+// bytes are there, or its writer went. The wait looks for a Ctrl-Break now
+// and then, not only when a signal cut it short: one that came just before
+// the wait began has interrupted nothing.
+constexpr int kBreakLookMs = 100;
+
+void WaitForInput(int fd) {
+  struct pollfd input = {fd, POLLIN, 0};
+  for (;;) {
+    int ready = poll(&input, 1, kBreakLookMs);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+    CheckBreak();
+  }
+}
+
 // A FIFO opened without waiting is read once a writer has come: poll tells
 // when its first bytes are there, or when it went without giving any (the
 // kernel reports no hangup to a reader that no writer has met yet).
-void WaitForWriter(int fd) {
-  struct pollfd fifo = {fd, POLLIN, 0};
-  while (poll(&fifo, 1, -1) < 0 && errno == EINTR) CheckBreak();
-}
+void WaitForWriter(int fd) { WaitForInput(fd); }
 
 void SetBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
@@ -376,7 +395,7 @@ bool Admits(const Walk& walk, DosFile::Links links) {
 // Admits lets through, deciding on the handles of the walk: what is opened
 // is the file that was judged. The open itself never waits; a FIFO read
 // that may wait is then waited on as the run's own user.
-int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links, DosFile::Wait wait) {
+int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links) {
   int fd = -1;
   int refused = 0;  // why, when the walk or the rules refuse the entry
   {
@@ -396,12 +415,16 @@ int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links
     errno = refused;
     return -1;
   }
-  if (fd >= 0 && wait == DosFile::Wait::kForWriter) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) WaitForWriter(fd);
-    SetBlocking(fd);
-  }
   return fd;
+}
+
+// An open never waits in the kernel, where only a signal could end the
+// wait: a FIFO that may wait for its writer is waited on after it is open.
+void WaitIfAsked(int fd, DosFile::Wait wait) {
+  if (wait != DosFile::Wait::kForWriter) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) WaitForWriter(fd);
+  SetBlocking(fd);
 }
 
 // ---- Open files ----
@@ -409,10 +432,10 @@ int OpenThroughOwnLinks(const std::string& path, int flags, DosFile::Links links
 int HostOpen(const std::string& path, DosFile::Access access, DosFile::Links links, DosFile::Wait wait) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   int flags = access == DosFile::Access::kRead ? O_RDONLY : O_RDWR;
-  if (wait == DosFile::Wait::kNever) flags |= O_NONBLOCK;
-  int fd = links == DosFile::Links::kFollow ? OpenBreakable(path, flags)
-                                            : OpenThroughOwnLinks(path, flags, links, wait);
+  int fd = links == DosFile::Links::kFollow ? OpenBreakable(path, flags | O_NONBLOCK)
+                                            : OpenThroughOwnLinks(path, flags, links);
   if (fd < 0) return -1;
+  WaitIfAsked(fd, wait);
   FaultNoteOpened(fd, path);
   return fd;
 }
@@ -425,9 +448,8 @@ bool HostClose(int fd) {
 }
 
 // What DOS refuses to open: a directory, and a read-only file for writing.
-bool MayOpen(int fd, DosFile::Access access) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+bool MayOpen(const struct stat& st, DosFile::Access access) {
+  if (S_ISDIR(st.st_mode)) return false;
   return access == DosFile::Access::kRead || OwnerMayWrite(st);
 }
 
@@ -496,6 +518,7 @@ void SyncDirectoryOf(const std::string& path) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+
 }  // namespace
 
 // ---- open_entry_posix.h ----
@@ -525,6 +548,25 @@ int ReopenEntry(int handle, const struct stat& entry, int directory, const char*
   return fd;
 }
 
+namespace {
+
+// ---- Why an operation failed ----
+
+// Notes the failure on the name, for the system's reason (errno), or for
+// the given one; false, for the operation to return.
+bool Failed(std::string_view name) {
+  NoteFailure(name, errno != 0 ? std::strerror(errno) : std::strerror(EIO));
+  return false;
+}
+bool Failed(std::string_view name, int error) {
+  errno = error;
+  return Failed(name);
+}
+// A failure the fault seam made: an input/output error, as a failing disk gives.
+bool FaultFailed(std::string_view name) { return Failed(name, EIO); }
+
+}  // namespace
+
 // ---- file_names.h ----
 
 std::string ResolveName(std::string_view dosName) { return ResolveNameFor(dosName, DosFile::Links::kFollow); }
@@ -534,14 +576,31 @@ std::string ResolveName(std::string_view dosName) { return ResolveNameFor(dosNam
 // would follow exists. Nothing is opened, so a FIFO's writer is left for
 // the reading.
 bool NameExists(std::string_view dosName, DosFile::Links links) {
+  ForgetFailure();
   std::string path = ResolveNameFor(dosName, links);
   if (links == DosFile::Links::kFollow) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return Failed(dosName);
+    return !S_ISDIR(st.st_mode) || Failed(dosName, EISDIR);
   }
-  BorrowedIdentity identity;
-  Walk walk;
-  return WalkOwnLinks(path, &walk, &identity) && !S_ISDIR(walk.entryStat.st_mode) && Admits(walk, links);
+  int error = 0;
+  bool exists = false;
+  {
+    BorrowedIdentity identity;
+    Walk walk;
+    errno = 0;  // a walk the rules stop sets none
+    bool walked = WalkOwnLinks(path, &walk, &identity);
+    if (!walked) {
+      error = errno != 0 ? errno : EACCES;
+    } else if (S_ISDIR(walk.entryStat.st_mode)) {
+      error = EISDIR;
+    } else if (!Admits(walk, links)) {
+      error = EACCES;
+    } else {
+      exists = true;
+    }
+  }
+  return exists || Failed(dosName, error);
 }
 
 bool IsReadOnly(std::string_view dosName) {
@@ -550,11 +609,14 @@ bool IsReadOnly(std::string_view dosName) {
 }
 
 bool EraseFile(std::string_view dosName) {
+  ForgetFailure();
   std::string path = ResolveName(dosName);
-  if (FaultOnPath(FaultKind::kDelete, path)) return false;
+  if (FaultOnPath(FaultKind::kDelete, path)) return FaultFailed(dosName);
   struct stat st;
-  if (!EntryStat(path, &st) || S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !OwnerMayWrite(st))) return false;
-  return unlink(path.c_str()) == 0;
+  if (!EntryStat(path, &st)) return Failed(dosName);
+  if (S_ISDIR(st.st_mode)) return Failed(dosName, EISDIR);
+  if (S_ISREG(st.st_mode) && !OwnerMayWrite(st)) return Failed(dosName, EACCES);
+  return unlink(path.c_str()) == 0 || Failed(dosName);
 }
 
 void RemoveEntryQuietly(const char* hostPath) {
@@ -569,54 +631,72 @@ bool CloseHostHandle(long handle) { return HostClose(static_cast<int>(handle)); 
 // ---- dos_file.h ----
 
 bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links, Wait wait) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
+  errno = 0;
   int fd = HostOpen(ResolveNameFor(dosName, links), access, links, wait);
-  if (fd < 0) return false;
-  if (!MayOpen(fd, access)) {
+  if (fd < 0) return Failed(dosName);
+  struct stat st;
+  bool known = fstat(fd, &st) == 0;
+  if (!known || !MayOpen(st, access)) {
+    bool directory = known && S_ISDIR(st.st_mode);
     HostClose(fd);
-    return false;
+    return Failed(dosName, directory ? EISDIR : EACCES);
   }
   handle_ = fd;
+  name_ = dosName;
+  mayWait_ = wait == Wait::kForWriter && !S_ISREG(st.st_mode);
   return true;
 }
 
 bool DosFile::Create(std::string_view dosName) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   std::string path;
-  if (!MakeWayFor(dosName, &path) || FaultOnPath(FaultKind::kCreate, path)) return false;
+  errno = 0;
+  if (!MakeWayFor(dosName, &path)) return Failed(dosName, errno != 0 ? errno : EACCES);
+  if (FaultOnPath(FaultKind::kCreate, path)) return FaultFailed(dosName);
   int fd = OpenForCreate(path);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(dosName);
   handle_ = fd;
+  name_ = dosName;
+  mayWait_ = false;
   return true;
 }
 
 bool DosFile::CreateReplacement(std::string_view dosName, std::string_view newName) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   std::string original = ResolveName(dosName);
   std::string path(newName);
   struct stat old;
   bool replaces = EntryStat(original, &old);
-  if (replaces && (S_ISDIR(old.st_mode) || (S_ISREG(old.st_mode) && !OwnerMayWrite(old)))) return false;
-  if (FaultOnPath(FaultKind::kCreate, path)) return false;
+  if (replaces && S_ISDIR(old.st_mode)) return Failed(dosName, EISDIR);
+  if (replaces && S_ISREG(old.st_mode) && !OwnerMayWrite(old)) return Failed(dosName, EACCES);
+  if (FaultOnPath(FaultKind::kCreate, path)) return FaultFailed(newName);
   RemoveEntryQuietly(path.c_str());  // a file an earlier run left, or a link planted there
   int fd = OpenNewFile(path);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(newName);
   RemoveOnAbnormalEnd(path.c_str());
   if (replaces && S_ISREG(old.st_mode)) TakeAttributesOf(old, fd);
   handle_ = fd;
+  name_ = newName;
+  mayWait_ = false;
   return true;
 }
 
 bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName) {
+  ForgetFailure();
   std::string from(newName);
   std::string to = CreatedPath(dosName);
   std::string twin = ResolveName(dosName);
   struct stat mine, named;
   if (handle_ < 0 || fstat(static_cast<int>(handle_), &mine) != 0 || !EntryStat(from, &named) ||
-      !SameFile(mine, named) || FaultOnPath(FaultKind::kRename, to)) {
-    return false;
+      !SameFile(mine, named)) {
+    return Failed(newName, ESTALE);
   }
-  if (rename(from.c_str(), to.c_str()) != 0) return false;
+  if (FaultOnPath(FaultKind::kRename, to)) return FaultFailed(dosName);
+  if (rename(from.c_str(), to.c_str()) != 0) return Failed(dosName);
   KeepFile(from.c_str());
   // An old report under another letter case goes, as a create would replace it.
   if (twin != to) RemoveEntryQuietly(twin.c_str());
@@ -624,17 +704,20 @@ bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName
 }
 
 bool DosFile::Read(void* data, size_t size, size_t* got) {
+  ForgetFailure();
   *got = 0;
   int fd = static_cast<int>(handle_);
-  if (fd < 0 || FaultOnFile(FaultKind::kRead, handle_)) return false;
+  if (fd < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kRead, handle_)) return FaultFailed(name_);
   for (;;) {
+    if (mayWait_) WaitForInput(fd);
     ssize_t n = read(fd, data, size);
     if (n >= 0) {
       *got = static_cast<size_t>(n);
       FaultNoteBytes(*got);
       return true;
     }
-    if (errno != EINTR) return false;
+    if (errno != EINTR) return Failed(name_);
     CheckBreak();
   }
 }
@@ -733,11 +816,21 @@ bool DosFile::MapForReading(size_t padding, FileMapping* mapping) {
   return true;
 }
 
+namespace {
+
+// The reason a mapped file that was cut fails with.
+bool CutFailed(std::string_view name) {
+  NoteFailure(name, "cut short by another process while it was read");
+  return false;
+}
+
+}  // namespace
+
 bool DosFile::TakeMapped(FileMapping* mapping, size_t from, size_t size) {
-  if (handle_ < 0 || mapping->slot < 0 || FaultOnFile(FaultKind::kRead, handle_) ||
-      liveMappings[mapping->slot].cut.load()) {
-    return false;
-  }
+  ForgetFailure();
+  if (handle_ < 0 || mapping->slot < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kRead, handle_)) return FaultFailed(name_);
+  if (liveMappings[mapping->slot].cut.load()) return CutFailed(name_);
   FaultNoteBytes(size);
   if (from >= mapping->released + 2 * kReleaseStep) {
     madvise(const_cast<char*>(mapping->data) + mapping->released, kReleaseStep, MADV_DONTNEED);
@@ -747,11 +840,12 @@ bool DosFile::TakeMapped(FileMapping* mapping, size_t from, size_t size) {
 }
 
 bool DosFile::FinishMapped(FileMapping* mapping) {
+  ForgetFailure();
   struct stat st;
   bool whole = mapping->slot >= 0 && !liveMappings[mapping->slot].cut.load() && handle_ >= 0 &&
                fstat(static_cast<int>(handle_), &st) == 0 && static_cast<size_t>(st.st_size) >= mapping->size;
   Unmap(mapping);
-  return whole;
+  return whole || CutFailed(name_);
 }
 
 void DosFile::Unmap(FileMapping* mapping) {
@@ -765,8 +859,10 @@ void DosFile::Unmap(FileMapping* mapping) {
 
 // A short write is carried on until all is written or the disk says no.
 bool DosFile::Write(const void* data, size_t size) {
+  ForgetFailure();
   int fd = static_cast<int>(handle_);
-  if (fd < 0 || FaultOnFile(FaultKind::kWrite, handle_)) return false;
+  if (fd < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kWrite, handle_)) return FaultFailed(name_);
   FaultNoteBytes(size);
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -775,7 +871,7 @@ bool DosFile::Write(const void* data, size_t size) {
       CheckBreak();
       continue;
     }
-    if (n <= 0) return false;
+    if (n <= 0) return Failed(name_, n == 0 ? ENOSPC : errno);
     bytes += n;
     size -= static_cast<size_t>(n);
   }
@@ -783,15 +879,19 @@ bool DosFile::Write(const void* data, size_t size) {
 }
 
 bool DosFile::Seek(int64_t offset) {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSeek, handle_)) return false;
-  return offset >= 0 && lseek(static_cast<int>(handle_), offset, SEEK_SET) >= 0;
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kSeek, handle_)) return FaultFailed(name_);
+  if (offset < 0) return Failed(name_, EINVAL);
+  return lseek(static_cast<int>(handle_), offset, SEEK_SET) >= 0 || Failed(name_);
 }
 
 bool DosFile::ModificationTime(FileTime* time) {
+  ForgetFailure();
   struct stat st;
-  if (handle_ < 0 || FaultOnFile(FaultKind::kTime, handle_) || fstat(static_cast<int>(handle_), &st) != 0) {
-    return false;
-  }
+  if (handle_ < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kTime, handle_)) return FaultFailed(name_);
+  if (fstat(static_cast<int>(handle_), &st) != 0) return Failed(name_);
   struct tm local;
   if (localtime_r(&st.st_mtime, &local) == nullptr) return false;
   time->year = local.tm_year + 1900;
@@ -804,8 +904,10 @@ bool DosFile::ModificationTime(FileTime* time) {
 }
 
 bool DosFile::Sync() {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSync, handle_)) return false;
-  return fsync(static_cast<int>(handle_)) == 0;
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, EBADF);
+  if (FaultOnFile(FaultKind::kSync, handle_)) return FaultFailed(name_);
+  return fsync(static_cast<int>(handle_)) == 0 || Failed(name_);
 }
 
 
@@ -840,14 +942,21 @@ namespace {
 bool PlaceReady(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISDIR(st.st_mode)) return false;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   if (!S_ISREG(st.st_mode)) return true;
-  if (!OwnerMayWrite(st)) return false;
+  if (!OwnerMayWrite(st)) {
+    errno = EACCES;
+    return false;
+  }
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return true;  // the rename itself will tell
   int flags = 0;
   bool kept = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
   close(fd);
+  errno = kept ? EPERM : 0;
   return !kept;
 }
 
@@ -855,7 +964,10 @@ bool PlaceReady(const std::string& path) {
 
 bool ReplaceSet(std::span<Replacement> set) {
   for (const Replacement& replacement : set) {
-    if (replacement.file != nullptr && !PlaceReady(ResolveName(replacement.dosName))) return false;
+    errno = 0;
+    if (replacement.file != nullptr && !PlaceReady(ResolveName(replacement.dosName))) {
+      return Failed(replacement.dosName, errno != 0 ? errno : EPERM);
+    }
   }
   bool published = true;
   std::vector<std::string> directories;

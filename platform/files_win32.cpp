@@ -18,6 +18,7 @@
 
 #include "common/phase_status.h"
 #include "common/program_exit.h"
+#include "common/failure_cause.h"
 #include "platform/dos_file.h"
 #include "platform/fault_injection.h"
 #include "platform/file_names.h"
@@ -36,6 +37,14 @@ constexpr DWORD kPipePollMs = 20;
 
 HANDLE AsHandle(long handle) { return LongToHandle(handle); }
 long AsLong(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? -1 : HandleToLong(handle); }
+
+// Notes the failure on the name, for the system's reason (the last error),
+// or for the given one; false, for the operation to return.
+bool Failed(std::string_view name, DWORD error = GetLastError()) {
+  SetLastError(error);
+  NoteFailure(name, LastFailureReason());
+  return false;
+}
 
 // ---- Names ----
 
@@ -163,7 +172,14 @@ bool MayFollow(const std::wstring& wide, DosFile::Links links) {
 long HostOpen(const std::string& path, DosFile::Access access, DosFile::Links links) {
   if (FaultOnPath(FaultKind::kOpen, path)) return -1;
   std::wstring wide;
-  if (!WideName(path, &wide) || IsDeviceName(wide) || !MayFollow(wide, links)) return -1;
+  DWORD refusal = !WideName(path, &wide) ? ERROR_INVALID_NAME
+                  : IsDeviceName(wide)   ? ERROR_FILE_NOT_FOUND  // a device is no file
+                  : !MayFollow(wide, links) ? ERROR_ACCESS_DENIED
+                                            : ERROR_SUCCESS;
+  if (refusal != ERROR_SUCCESS) {
+    SetLastError(refusal);
+    return -1;
+  }
   DWORD rights = access == DosFile::Access::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   long handle = AsLong(CreateFileW(wide.c_str(), rights, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                    nullptr));
@@ -200,11 +216,13 @@ long OpenForCreate(const std::wstring& wide, const std::string& path, DWORD disp
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      IsDirectory(info.dwFileAttributes) || IsLink(info.dwFileAttributes) ||
-      IsReadOnlyAttribute(info.dwFileAttributes) || !SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) ||
-      !SetEndOfFile(handle)) {
+  bool plain = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+               !IsDirectory(info.dwFileAttributes) && !IsLink(info.dwFileAttributes) &&
+               !IsReadOnlyAttribute(info.dwFileAttributes);
+  if (!plain || !SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    DWORD error = plain ? GetLastError() : ERROR_ACCESS_DENIED;  // the reason told, not the close's
     CloseHandle(handle);
+    SetLastError(error);
     return -1;
   }
   long result = AsLong(handle);
@@ -293,11 +311,13 @@ std::string ResolveName(std::string_view dosName) { return std::string(dosName);
 
 // A device is no file: its name, or the kind of what a name leads to.
 bool NameExists(std::string_view dosName, DosFile::Links links) {
+  ForgetFailure();
   std::wstring wide;
-  if (!WideName(dosName, &wide) || IsDeviceName(wide)) return false;
+  if (!WideName(dosName, &wide) || IsDeviceName(wide)) return Failed(dosName, ERROR_FILE_NOT_FOUND);
   DWORD attributes = Attributes(wide);
-  return attributes != kNoAttributes && !IsDirectory(attributes) && MayFollow(wide, links) &&
-         TypeOf(wide, true) != FILE_TYPE_CHAR;
+  if (attributes == kNoAttributes) return Failed(dosName);
+  if (IsDirectory(attributes) || !MayFollow(wide, links)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  return TypeOf(wide, true) != FILE_TYPE_CHAR || Failed(dosName, ERROR_FILE_NOT_FOUND);
 }
 
 bool IsReadOnly(std::string_view dosName) {
@@ -309,14 +329,16 @@ bool IsReadOnly(std::string_view dosName) {
 
 // DeleteFileW removes a symbolic link itself, never what it names.
 bool EraseFile(std::string_view dosName) {
+  ForgetFailure();
   std::string path(dosName);
-  if (FaultOnPath(FaultKind::kDelete, path)) return false;
+  if (FaultOnPath(FaultKind::kDelete, path)) return Failed(dosName, ERROR_IO_DEVICE);
   std::wstring wide;
-  if (!WideName(dosName, &wide)) return false;
+  if (!WideName(dosName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
   DWORD attributes = Attributes(wide);
-  if (attributes == kNoAttributes || IsDirectory(attributes)) return false;
-  if (IsReadOnlyAttribute(attributes) && !IsLink(attributes)) return false;
-  return DeleteFileW(wide.c_str());
+  if (attributes == kNoAttributes) return Failed(dosName);
+  if (IsDirectory(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  if (IsReadOnlyAttribute(attributes) && !IsLink(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  return DeleteFileW(wide.c_str()) || Failed(dosName);
 }
 
 // Called on the way out, also from the console's control handler: no
@@ -343,60 +365,74 @@ bool CloseHostHandle(long handle) { return HostClose(handle); }
 // ---- dos_file.h ----
 
 bool DosFile::OpenExisting(std::string_view dosName, Access access, Links links, Wait) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   long handle = HostOpen(ResolveName(dosName), access, links);
-  if (handle < 0) return false;
+  if (handle < 0) return Failed(dosName);
   if (!MayOpen(handle, access)) {
     HostClose(handle);
-    return false;
+    return Failed(dosName, ERROR_ACCESS_DENIED);
   }
   handle_ = handle;
+  name_ = dosName;
   return true;
 }
 
 bool DosFile::Create(std::string_view dosName) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   std::string path(dosName);
   std::wstring wide;
-  if (!WideName(dosName, &wide) || !MakeWayFor(wide) || FaultOnPath(FaultKind::kCreate, path)) return false;
+  if (!WideName(dosName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
+  if (!MakeWayFor(wide)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  if (FaultOnPath(FaultKind::kCreate, path)) return Failed(dosName, ERROR_IO_DEVICE);
   long handle = OpenForCreate(wide, path, OPEN_ALWAYS);
   if (handle < 0 && IsLink(Attributes(wide)) && DeleteFileW(wide.c_str())) handle = OpenForCreate(wide, path, CREATE_NEW);
-  if (handle < 0) return false;
+  if (handle < 0) return Failed(dosName);
   handle_ = handle;
+  name_ = dosName;
   return true;
 }
 
 bool DosFile::CreateReplacement(std::string_view dosName, std::string_view newName) {
+  ForgetFailure();
   if (handle_ >= 0) IgnoreResult(Close());
   std::string path(newName);
   std::wstring original;
   std::wstring wide;
-  if (!WideName(dosName, &original) || !WideName(newName, &wide)) return false;
+  if (!WideName(dosName, &original) || !WideName(newName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
+  // A name the sysop gives (the JSON's, the web page's) may be a device's,
+  // which is no file: it is refused before anything opens the device.
+  if (IsDeviceName(original) || IsDeviceName(wide)) return Failed(dosName, ERROR_INVALID_NAME);
   DWORD old = Attributes(original);
   bool replaces = old != kNoAttributes;
-  if (replaces && (IsDirectory(old) || (IsReadOnlyAttribute(old) && !IsLink(old)))) return false;
-  if (FaultOnPath(FaultKind::kCreate, path)) return false;
+  if (replaces && (IsDirectory(old) || (IsReadOnlyAttribute(old) && !IsLink(old)))) {
+    return Failed(dosName, ERROR_ACCESS_DENIED);
+  }
+  if (FaultOnPath(FaultKind::kCreate, path)) return Failed(newName, ERROR_IO_DEVICE);
   RemoveEntryQuietly(path.c_str());  // a file an earlier run left, or a link planted there
   long handle = OpenForCreate(wide, path, CREATE_NEW);
-  if (handle < 0) return false;
+  if (handle < 0) return Failed(newName);
   RemoveOnAbnormalEnd(path.c_str());
   if (replaces && !IsLink(old)) TakeAttributesOf(old, handle);
   handle_ = handle;
+  name_ = newName;
   return true;
 }
 
 bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName) {
+  ForgetFailure();
   std::string from(newName);
   std::wstring fromWide;
   std::wstring to;
-  if (handle_ < 0 || !WideName(newName, &fromWide) || !WideName(dosName, &to)) return false;
+  if (handle_ < 0 || !WideName(newName, &fromWide) || !WideName(dosName, &to)) return Failed(newName, ERROR_INVALID_HANDLE);
   BY_HANDLE_FILE_INFORMATION mine;
   BY_HANDLE_FILE_INFORMATION named;
-  if (!Information(handle_, &mine) || !NamedFile(fromWide, &named) || !SameFile(mine, named) ||
-      FaultOnPath(FaultKind::kRename, std::string(dosName))) {
-    return false;
+  if (!Information(handle_, &mine) || !NamedFile(fromWide, &named) || !SameFile(mine, named)) {
+    return Failed(newName, ERROR_FILE_NOT_FOUND);
   }
-  if (!RenameOpenFile(AsHandle(handle_), to, true)) return false;
+  if (FaultOnPath(FaultKind::kRename, std::string(dosName))) return Failed(dosName, ERROR_IO_DEVICE);
+  if (!RenameOpenFile(AsHandle(handle_), to, true)) return Failed(dosName);
   KeepFile(from.c_str());
   // The old report under another letter case was replaced, but a file
   // system may have kept its name (wine's does): the file goes back to its
@@ -418,15 +454,18 @@ bool DosFile::FinishMapped(FileMapping*) { return false; }
 void DosFile::Unmap(FileMapping*) {}
 
 bool DosFile::Read(void* data, size_t size, size_t* got) {
+  ForgetFailure();
   *got = 0;
-  if (handle_ < 0 || FaultOnFile(FaultKind::kRead, handle_)) return false;
+  if (handle_ < 0) return Failed(name_, ERROR_INVALID_HANDLE);
+  if (FaultOnFile(FaultKind::kRead, handle_)) return Failed(name_, ERROR_IO_DEVICE);
   HANDLE file = AsHandle(handle_);
   DWORD want = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
   DWORD n = 0;
   bool ok = GetFileType(file) == FILE_TYPE_PIPE ? ReadPipe(file, data, want, &n) : ReadFile(file, data, want, &n, nullptr);
   if (!ok) {
+    DWORD error = GetLastError();
     CheckBreak();  // a console read ends on Ctrl-C with a failure
-    return false;
+    return Failed(name_, error);
   }
   *got = n;
   FaultNoteBytes(*got);
@@ -435,13 +474,16 @@ bool DosFile::Read(void* data, size_t size, size_t* got) {
 
 // A short write is carried on until all is written or the disk says no.
 bool DosFile::Write(const void* data, size_t size) {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kWrite, handle_)) return false;
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, ERROR_INVALID_HANDLE);
+  if (FaultOnFile(FaultKind::kWrite, handle_)) return Failed(name_, ERROR_IO_DEVICE);
   FaultNoteBytes(size);
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     DWORD n = 0;
     DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
-    if (!WriteFile(AsHandle(handle_), bytes, chunk, &n, nullptr) || n == 0) return false;
+    if (!WriteFile(AsHandle(handle_), bytes, chunk, &n, nullptr)) return Failed(name_);
+    if (n == 0) return Failed(name_, ERROR_DISK_FULL);
     bytes += n;
     size -= n;
   }
@@ -449,10 +491,13 @@ bool DosFile::Write(const void* data, size_t size) {
 }
 
 bool DosFile::Seek(int64_t offset) {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSeek, handle_)) return false;
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, ERROR_INVALID_HANDLE);
+  if (FaultOnFile(FaultKind::kSeek, handle_)) return Failed(name_, ERROR_IO_DEVICE);
   LARGE_INTEGER to;
   to.QuadPart = offset;
-  return offset >= 0 && SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN);
+  if (offset < 0) return Failed(name_, ERROR_NEGATIVE_SEEK);
+  return SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN) || Failed(name_);
 }
 
 // Local time by the zone's rules for that date (summer time included), as
@@ -476,8 +521,10 @@ bool DosFile::ModificationTime(FileTime* time) {
 }
 
 bool DosFile::Sync() {
-  if (handle_ < 0 || FaultOnFile(FaultKind::kSync, handle_)) return false;
-  return FlushFileBuffers(AsHandle(handle_));
+  ForgetFailure();
+  if (handle_ < 0) return Failed(name_, ERROR_INVALID_HANDLE);
+  if (FaultOnFile(FaultKind::kSync, handle_)) return Failed(name_, ERROR_IO_DEVICE);
+  return FlushFileBuffers(AsHandle(handle_)) || Failed(name_);
 }
 
 
@@ -504,9 +551,14 @@ bool IdentityOfName(std::string_view dosName, FileId* id) {
   return known;
 }
 
+// A device is no directory, though wine would make one current. The
+// reason is the last error, as LastFailureReason tells it.
 bool ChangeDirectory(std::string_view path) {
   std::wstring wide;
-  return WideName(path, &wide) && SetCurrentDirectoryW(wide.c_str());
+  DWORD refusal = !WideName(path, &wide) ? ERROR_INVALID_NAME : IsDeviceName(wide) ? ERROR_DIRECTORY : ERROR_SUCCESS;
+  if (refusal == ERROR_SUCCESS) return SetCurrentDirectoryW(wide.c_str());
+  SetLastError(refusal);
+  return false;
 }
 
 // The system's own words, in English where it has them.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_cause.h"
 #include "common/phase_status.h"
 #include "common/program_exit.h"
 #include "platform/fault_injection.h"
@@ -164,7 +165,10 @@ bool ReplaceSet(std::span<Replacement> set) {
   }
   std::vector<Place> places;
   PhaseStatus status;
-  status.Check(Prepare(set, &places));
+  ForgetFailure();
+  if (!status.Check(Prepare(set, &places)) && LastFailure().reason.empty()) {
+    NoteFailure(set.empty() ? "" : set.front().dosName, LastFailureReason());
+  }
   for (Place& p : places) {
     if (status.ok()) status.Check(MoveAside(&p));
   }
@@ -179,7 +183,11 @@ bool ReplaceSet(std::span<Replacement> set) {
     PutBack(places);
   }
   EndStep(places);
-  if (!status.ok()) return false;
+  if (!status.ok()) {
+    const FailureCause& cause = status.cause();
+    NoteFailure(cause.file, cause.reason.empty() ? LastFailureReason() : cause.reason);
+    return false;
+  }
   for (const Replacement* r : inPlace) RemoveEntryQuietly(AsideName(*r).c_str());
   return true;
 }

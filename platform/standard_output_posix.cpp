@@ -7,6 +7,7 @@
 #include <clocale>
 #include <string>
 
+#include "common/inert_text.h"
 #include "common/unix_usage.h"
 #include "platform/standard_output.h"
 
@@ -34,4 +35,6 @@ bool WriteStandardOutput(std::string_view cp865Text) {
   return WriteAll(STDOUT_FILENO, TextForOutput(cp865Text, terminal, codeset));
 }
 
-bool WriteStandardError(std::string_view bytes) { return WriteAll(STDERR_FILENO, bytes); }
+bool WriteStandardErrorLine(std::string_view hostText) {
+  return WriteAll(STDERR_FILENO, InertUtf8Text(hostText) + "\n");
+}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/cp865_unicode.h"
+#include "common/inert_text.h"
 #include "common/unix_usage.h"
 #include "platform/standard_output.h"
 
@@ -39,4 +40,27 @@ bool WriteStandardOutput(std::string_view cp865Text) {
   return true;
 }
 
-bool WriteStandardError(std::string_view bytes) { return WriteAll(2, bytes); }
+// The line as the console's own text is written: as UTF-16 on a console,
+// right whatever its code page, and as UTF-8 to a file or a pipe, so that a
+// log taking both outputs (2>&1) holds one character set and a name shows
+// with the letters the sysop typed.
+bool WriteStandardErrorLine(std::string_view hostText) {
+  std::string line = InertCp865Text(hostText) + "\r\n";
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(error, &mode)) {
+    std::u16string wide = Cp865ToUtf16(line);
+    const wchar_t* left = reinterpret_cast<const wchar_t*>(wide.data());
+    DWORD count = static_cast<DWORD>(wide.size());
+    while (count > 0) {
+      DWORD written = 0;
+      if (!WriteConsoleW(error, left, count, &written, nullptr) || written == 0) return false;
+      left += written;
+      count -= written;
+    }
+    return true;
+  }
+  std::string utf8 = Cp865ToUtf8(line);
+  DWORD written = 0;
+  return WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) && written == utf8.size();
+}

@@ -4,9 +4,11 @@
 #include "viewer/check_reports.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "common/board_files.h"
+#include "common/failure_cause.h"
 #include "common/file_time.h"
 #include "common/phase_status.h"
 #include "common/program_exit.h"
@@ -31,7 +33,10 @@ constexpr int kPublishPollMs = 50;
 // next run finishes it.
 bool SetIsWhole() {
   for (int waited = 0; PublishUnfinished(); waited += kPublishPollMs) {
-    if (waited >= kPublishWaitMs) return false;
+    if (waited >= kPublishWaitMs) {
+      NoteFailure(kPublishJournalName, "the reports are not one set: a run of KW_TALLY was cut short putting them in place");
+      return false;
+    }
     ConsoleCheckBreak();
     PauseMilliseconds(kPublishPollMs);
   }
@@ -53,7 +58,10 @@ bool AllReportsExist() {
 // read but not write (one that root's nightly run made) is shown. Nothing is
 // read from it; only its time is taken.
 bool TakeAnalysisStamp(AnalysisStamp* stamp) {
-  if (IsReadOnly(kUploadReportName)) return false;
+  if (IsReadOnly(kUploadReportName)) {
+    NoteFailure(kUploadReportName, "read-only, as the viewer may not have it");
+    return false;
+  }
   DosFile file;
   // Not waiting: a FIFO in its place must not hold the viewer up.
   if (!file.OpenExisting(kUploadReportName, DosFile::Access::kRead, DosFile::Links::kOwnersOnlyNoDevices,
@@ -68,7 +76,10 @@ bool TakeAnalysisStamp(AnalysisStamp* stamp) {
   return file.Close();
 }
 
+// Which report, and why, go to standard error as well.
 [[noreturn]] void MissingReports() {
+  std::string cause = CauseText(LastFailure());
+  WriteFailureLine("KW_VIEW: " + (cause.empty() ? std::string("the reports could not be checked") : cause));
   // In the colours the console had at start, from where the cursor stands.
   WriteLineEnd();
   WriteLine("ERROR :  File(s) missing, please run KW_TALLY.EXE !");
@@ -79,6 +90,8 @@ bool TakeAnalysisStamp(AnalysisStamp* stamp) {
 }
 
 }  // namespace
+
+bool CallersReportIsThere() { return NameExists(kCallersReportName, DosFile::Links::kOwnersOnlyNoDevices); }
 
 AnalysisStamp CheckReports() {
   AnalysisStamp stamp;

@@ -15,6 +15,11 @@ using AnalysisStamp = ShortString<15>;
 // lines where the cursor stands and ends the program with exit code 1.
 AnalysisStamp CheckReports();
 
+// The set holds the callers' report, which the analyser writes when it is
+// asked for it; as the other reports, another account's link or a device
+// under its name counts as none.
+bool CallersReportIsThere();
+
 // Day, month, year, hour, minute and second as two-digit fields:
 // day "/" month "/" year, two blanks, hour ":" minute ":" second.
 ShortString<18> StampText(const FileTime& time);

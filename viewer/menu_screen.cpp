@@ -1,7 +1,9 @@
 // MenuScreen: the viewer's framed menu, which shows a report for F, D or U
-// and ends on Esc.
+// (and C, when the analyser was asked for the callers' report) and ends on
+// Esc.
 #include "viewer/menu_screen.h"
 
+#include <span>
 #include <string>
 
 #include "common/board_files.h"
@@ -45,7 +47,14 @@ constexpr MenuEntry kMenuEntries[] = {
     {10, "[F]iles ............. ", "[TOP-15] downloads.", 'F', kFilesReportName},
     {11, "[D]ownloaders .......", "[TOP-10] users.", 'D', kDownloadReportName},
     {12, "[U]ploaders .........", "[TOP-10] users.", 'U', kUploadReportName},
+    {13, "[C]allers ...........", "[TOP-10] users.", 'C', kCallersReportName},
 };
+constexpr size_t kBoardEntries = 3;  // the fourth, the callers', only where the report is
+
+// The entries the menu offers: the callers' report's only when the set has one.
+std::span<const MenuEntry> EntriesOffered(bool withCallers) {
+  return std::span<const MenuEntry>(kMenuEntries, withCallers ? std::size(kMenuEntries) : kBoardEntries);
+}
 
 // One row of the frame: a left end, 78 fill characters, a right end.
 void FrameRow(int row, unsigned char left, unsigned char fill, unsigned char right) {
@@ -74,7 +83,7 @@ void WriteAt(int column, int row, std::string_view text) {
   WriteText(text);
 }
 
-void DrawMenu(const AnalysisStamp& stamp) {
+void DrawMenu(const AnalysisStamp& stamp, std::span<const MenuEntry> entries) {
   ClearScreen();
   DrawFrame();
   SetColour(kGreen);
@@ -84,12 +93,12 @@ void DrawMenu(const AnalysisStamp& stamp) {
   SetColour(kGreen);
   WriteAt(22, 6, std::string("System analyzed at ") + stamp.str());
   SetColour(kCyan);
-  for (const MenuEntry& entry : kMenuEntries) {
+  for (const MenuEntry& entry : entries) {
     WriteAt(20, entry.row, entry.text);
     WriteAt(42, entry.row, entry.target);
   }
   SetColour(kLightMagenta);
-  for (const MenuEntry& entry : kMenuEntries) WriteAt(21, entry.row, std::string(1, entry.key));
+  for (const MenuEntry& entry : entries) WriteAt(21, entry.row, std::string(1, entry.key));
   SetColour(kGreen);
   WriteAt(20, 17, "Select item from menu, [ESC] to abort : ");
 }
@@ -99,8 +108,8 @@ unsigned char UpperCaseLetter(unsigned char c) {
 }
 
 // The report for a menu key, or nullptr for a key that only redraws the menu.
-const char* ReportForKey(unsigned char choice) {
-  for (const MenuEntry& entry : kMenuEntries) {
+const char* ReportForKey(unsigned char choice, std::span<const MenuEntry> entries) {
+  for (const MenuEntry& entry : entries) {
     if (entry.key == choice) return entry.report;
   }
   return nullptr;
@@ -110,11 +119,12 @@ const char* ReportForKey(unsigned char choice) {
 
 void MenuScreen() {
   const AnalysisStamp stamp = CheckReports();
+  const std::span<const MenuEntry> entries = EntriesOffered(CallersReportIsThere());
   for (;;) {
-    DrawMenu(stamp);
+    DrawMenu(stamp, entries);
     unsigned char choice = UpperCaseLetter(ReadOneKey());
     if (choice == kEscape) break;
-    if (const char* report = ReportForKey(choice)) ShowReport(ShortString<255>::Cut(report));
+    if (const char* report = ReportForKey(choice, entries)) ShowReport(ShortString<255>::Cut(report));
   }
   SetColour(kLightGrey);
   ClearScreen();

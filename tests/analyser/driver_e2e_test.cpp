@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/analyser/tally_fixture.h"
 #include "tests/support/board_lines.h"
 #include "tests/support/test_support.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 const std::string kBanner =
     "Kelpwood FileCensus  ver. 0\xC3\x9F" "03  Free for every Kelpwood sysop\r\n\r\n";
-const std::string kDone = "\r\nDONE !, please use KW_VIEW.EXE to view results.\r\n\r\n\r\n";
 
 const std::string kHelp =
     "\r\n"
@@ -36,18 +36,15 @@ std::string NotFound(const std::string& name) {
 
 using board_lines::Call;
 using board_lines::Transfer;
-
-RunResult Tally(const TempDir& dir, const std::vector<std::string>& args) {
-  return RunProgram(KW_TALLY_PATH, args, dir.path());
-}
-
+using tally_fixture::kDone;
+using tally_fixture::RunTallyIn;
 
 TEST(TallyDriver, HelpSwitchAnywhereShowsHelpAndReadsNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"/?"}, {"/h?"}, {"FILES.LOG", "/?"}, {"FILES.LOG", "ACTIVITY.LOG", "/H?"}, {"/x/?"}};
   for (const auto& args : cases) {
     TempDir dir;  // no logs at all: a run that read anything would fail
-    RunResult r = Tally(dir, args);
+    RunResult r = RunTallyIn(dir, args);
     EXPECT_EQ(r.exitCode, 0) << args[0];
     EXPECT_EQ(r.output, kHelp) << args[0];
     EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP")));
@@ -66,7 +63,7 @@ TEST(TallyDriver, MissingLogsAreNamedInUpperCase) {
   for (const Case& c : cases) {
     TempDir dir;
     mkdir(dir.File("SUBDIR").c_str(), 0755);
-    RunResult r = Tally(dir, c.args);
+    RunResult r = RunTallyIn(dir, c.args);
     EXPECT_EQ(r.exitCode, 1) << c.named;
     EXPECT_EQ(r.output, NotFound(c.named)) << c.named;
     EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP"))) << "nothing is written before the names are settled";
@@ -85,7 +82,7 @@ TEST(TallyDriver, ALogNameTooLongToHoldIsMissing) {
   WriteFile(dir.File("FILES.LOG.BAK"), Transfer('D', "B.ZIP", "ANN"));
   for (const std::vector<std::string>& args : {std::vector<std::string>{cut + ".BAK"},
                                                std::vector<std::string>{"FILES.LOG", cut + ".BAK"}}) {
-    RunResult r = Tally(dir, args);
+    RunResult r = RunTallyIn(dir, args);
     EXPECT_EQ(r.exitCode, 1);
     std::string line = ("ERROR :  File " + cut + " not found !\a").substr(0, 255);  // an error line holds 255
     EXPECT_EQ(r.output, kBanner + "\r\n\r\n" + line + "\r\n\r\n\r\n") << "the name as far as it could be held";
@@ -96,7 +93,7 @@ TEST(TallyDriver, ALogNameTooLongToHoldIsMissing) {
 TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), Transfer('D', "A.ZIP", "BOB"));
-  RunResult r = Tally(dir, {"files.log", "missing.log"});
+  RunResult r = RunTallyIn(dir, {"files.log", "missing.log"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, NotFound("MISSING.LOG"));
 }
@@ -104,7 +101,7 @@ TEST(TallyDriver, TwoArgumentsNeedTheCallerLogEvenWhenTheTransferLogExists) {
 TEST(TallyDriver, FinishedRunShowsBannerAndClosingLine) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
-  RunResult r = Tally(dir, {});
+  RunResult r = RunTallyIn(dir);
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_GE(r.output.size(), kBanner.size() + kDone.size());
   EXPECT_EQ(r.output.substr(0, kBanner.size()), kBanner);
@@ -129,7 +126,7 @@ TEST(TallyDriver, ChoiceOfTheCallerLog) {
     WriteFile(dir.File("FILES.LOG"), Transfer('U', "A.ZIP", "BOB"));
     if (c.activityLogPresent) WriteFile(dir.File("ACTIVITY.LOG"), Call("BOB"));
     WriteFile(dir.File("CALLS.LOG"), Call("BOB"));
-    RunResult r = Tally(dir, c.args);
+    RunResult r = RunTallyIn(dir, c.args);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(ReadCallerLog(dir), c.readsCallerLog) << c.args.size() << " " << c.activityLogPresent;
     if (c.readsCallerLog) {
@@ -142,7 +139,7 @@ TEST(TallyDriver, LowerCaseLogsOnDiskAreFoundByTheirDosNames) {
   TempDir dir;
   WriteFile(dir.File("files.log"), Transfer('U', "A.ZIP", "BOB"));
   WriteFile(dir.File("Activity.Log"), Call("BOB"));
-  RunResult r = Tally(dir, {});
+  RunResult r = RunTallyIn(dir);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(ReadCallerLog(dir));
   EXPECT_NE(ReadFile(dir.File("KW_UP10.TXT")).find("BOB"), std::string::npos);
@@ -154,7 +151,7 @@ TEST(TallyDriver, ReadOnlyLogIsReadAndReadOnlyReportEndsTheRun) {
   SetReadOnly(dir.File("FILES.LOG"), true);  // the logs are only read
   WriteFile(dir.File("KW_UP10.TXT"), "old report\r\n");
   SetReadOnly(dir.File("KW_UP10.TXT"), true);
-  RunResult r = Tally(dir, {});
+  RunResult r = RunTallyIn(dir);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("ERROR :  Could not create upload statistics !\a\r\n"), std::string::npos) << r.output;
   EXPECT_EQ(ReadFile(dir.File("KW_UP10.TXT")), "old report\r\n");

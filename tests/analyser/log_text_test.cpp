@@ -7,6 +7,7 @@
 
 #include "analyser/log_charset.h"
 #include "analyser/log_period.h"
+#include "common/cp865_unicode.h"
 
 namespace {
 
@@ -38,6 +39,29 @@ TEST(LogDates, TwoDigitYearsAndTheCalendar) {
   EXPECT_FALSE(ParseLogMonth("0013", &first, &last));
 }
 
+// Lines come day by day, a day's lines one after the other: each line still
+// gets its own date's verdict, and the dates found are those held.
+TEST(LogPeriod, LinesOfTheSameDayAfterEachOther) {
+  DayNumber since = 0, until = 0;
+  ASSERT_TRUE(ParseLogDate("991231", &since));
+  ASSERT_TRUE(ParseLogDate("000102", &until));
+  LogPeriod period(since, until);
+  struct Line {
+    const char* text;
+    bool held;
+  } lines[] = {
+      {"991230 A", false}, {"991230 B", false}, {"991231 A", true},  {"991231 B", true}, {"991340 A", false},
+      {"991340 B", false}, {"000101 A", true},  {"00010", false},    {"000101 B", true}, {"000103 A", false},
+      {"000102 A", true},  {"000103 B", false},
+  };
+  for (const Line& line : lines) EXPECT_EQ(period.HoldsLineOf(line.text, 1), line.held) << line.text;
+  EXPECT_EQ(DateText(period.From()), "31/12/99");
+  EXPECT_EQ(DateText(period.To()), "02/01/00");
+  LogPeriod open(LogPeriod::kOpen, LogPeriod::kOpen);
+  for (const char* text : {"  000105", "  000105", "  991201", "  000105"}) EXPECT_TRUE(open.HoldsLineOf(text, 3));
+  EXPECT_EQ(open.PeriodLine().view(), "Period: 01/12/99 - 05/01/00");
+}
+
 TEST(LogCharset, Utf8BecomesCodePage865) {
   struct Case {
     std::string utf8;
@@ -52,6 +76,11 @@ TEST(LogCharset, Utf8BecomesCodePage865) {
       {"\xC0\xAF", false, "??"},              // an overlong form
       {"\xED\xA0\x80", false, "???"},         // a surrogate
       {"\xF0\x9F\x98\x80!", true, "?!"},      // past the code page, four bytes
+      // Long runs of ASCII, the letters at the ends of sixteen-byte steps.
+      {std::string(15, 'a') + "ø" + std::string(16, 'b') + "Å", true,
+       std::string(15, 'a') + "\x9B" + std::string(16, 'b') + "\x8F"},
+      {std::string(16, 'a') + "\xC3" + std::string(17, 'b'), false, std::string(16, 'a') + "?" + std::string(17, 'b')},
+      {std::string(40, 'a'), false, std::string(40, 'a')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsUtf8Text(c.utf8), c.isUtf8) << c.utf8;
@@ -60,6 +89,15 @@ TEST(LogCharset, Utf8BecomesCodePage865) {
   }
   char cut[3];
   EXPECT_EQ(std::string(cut, DecodeUtf8("øøøø", cut, sizeof cut)), "\x9B\x9B\x9B") << "a cut counts characters";
+  char twenty[20];
+  EXPECT_EQ(std::string(twenty, DecodeUtf8(std::string(40, 'a'), twenty, sizeof twenty)), std::string(20, 'a'))
+      << "a cut inside a run of ASCII";
+  EXPECT_EQ(std::string(twenty, DecodeUtf8(std::string(19, 'a') + "øø", twenty, sizeof twenty)),
+            std::string(19, 'a') + "\x9B");
+  // Every character of the page finds its own byte again.
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(Cp865ByteOf(Cp865ToUnicode(static_cast<unsigned char>(byte))), byte) << byte;
+  }
 }
 
 }  // namespace

@@ -7,9 +7,6 @@
 // built without the sanitizers, which reserve terabytes of address space.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -30,46 +27,35 @@ std::string MillionFilesLog() {
   return log;
 }
 
-// KW_TALLY in the directory, its address space limited (or not), its
-// console in the output.
+// KW_TALLY in the directory, its address space limited (or not).
 RunResult RunTally(const TempDir& dir, long kilobytes) {
-  return RunInChild([&] {
-    struct rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (kilobytes > 0) {
-      struct rlimit limit = {static_cast<rlim_t>(kilobytes) * 1024, static_cast<rlim_t>(kilobytes) * 1024};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    dup2(2, 1);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(KW_TALLY_PLAIN_PATH, KW_TALLY_PLAIN_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  });
+  Launch launch;
+  launch.program = KW_TALLY_PLAIN_PATH;
+  launch.directory = dir.path();
+  if (kilobytes > 0) launch.addressSpaceLimit = kilobytes * 1024LL;
+  return RunProgramWith(launch);
 }
 
 TEST(MemoryLimit, AMillionFilesInTooLittleMemoryFailTheUserPass) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), MillionFilesLog());
-  const char* kReports[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
-  for (const char* report : kReports) WriteFile(dir.File(report), std::string("the last good ") + report + "\r\n");
+  const ReportSet lastGood = WriteEarlierReports(dir);
 
   RunResult run = RunTally(dir, kAddressSpaceKilobytes);
-  EXPECT_EQ(run.signal, 0) << run.output;
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("Sorting log-file information ...."), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("ERROR :  Could not create temporary files !"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("Creating upload statistics"), std::string::npos) << "no later phase ran";
-  for (const char* report : kReports) {
-    EXPECT_EQ(ReadFile(dir.File(report)), std::string("the last good ") + report + "\r\n") << report;
-    EXPECT_FALSE(PathExists(dir.File(std::string(report).substr(0, std::string(report).find('.')) + ".NEW")));
-  }
+  EXPECT_EQ(run.signal, 0) << run.output << run.errors;
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_EQ(run.console.find(kProgressStart), 0u) << run.output;
+  EXPECT_NE(run.console.find("ERROR :  Could not create temporary files !"), std::string::npos) << run.console;
+  EXPECT_EQ(run.console.find("Creating upload statistics"), std::string::npos) << "no later phase ran";
+  EXPECT_EQ(ReportsIn(dir), lastGood);
+  for (const char* name : kNewReportNames) EXPECT_FALSE(PathExists(dir.File(name)));
   EXPECT_TRUE(PathExists(dir.File("KW_UP.TMP")));
   EXPECT_TRUE(PathExists(dir.File("KW_DN.TMP")));
   EXPECT_FALSE(PathExists(dir.File("KW_STAT.TMP"))) << "the file pass never began";
 
   // With the memory it needs the same board runs to the end.
   RunResult free = RunTally(dir, 0);
-  EXPECT_EQ(free.exitCode, 0) << free.output;
+  EXPECT_EQ(free.exitCode, 0) << free.output << free.errors;
   EXPECT_NE(ReadFile(dir.File("KW_DNFIL.TXT")).find("1000000 download sessions on 1000000 different files."),
             std::string::npos);
 }

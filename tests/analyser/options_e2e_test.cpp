@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,6 @@ namespace {
 
 using board_lines::Call;
 using board_lines::Transfer;
-
-const char* const kReports[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
 
 struct Dated {
   std::string date;  // YYMMDD as the logs write it
@@ -58,20 +55,14 @@ std::vector<Dated> Only(const std::vector<std::string>& dates) {
   return kept;
 }
 
-std::map<std::string, std::string> ReportsOf(const TempDir& dir) {
-  std::map<std::string, std::string> reports;
-  for (const char* name : kReports) reports[name] = ReadFile(dir.File(name));
-  return reports;
-}
-
-std::map<std::string, std::string> RunOn(const std::string& transferLog, const std::string& callerLog,
+ReportSet RunOn(const std::string& transferLog, const std::string& callerLog,
                                          const std::vector<std::string>& args = {}) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), transferLog);
   WriteFile(dir.File("ACTIVITY.LOG"), callerLog);
   RunResult run = RunProgram(KW_TALLY_PATH, args, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  return ReportsOf(dir);
+  return ReportsIn(dir);
 }
 
 TEST(TallyOptions, APeriodGivesTheReportsOfTheLogsCutToIt) {
@@ -91,9 +82,9 @@ TEST(TallyOptions, APeriodGivesTheReportsOfTheLogsCutToIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.periodLine);
-    std::map<std::string, std::string> got = RunOn(TransferLog(kDays), CallerLog(kDays), c.args);
-    std::map<std::string, std::string> cut = RunOn(TransferLog(Only(c.kept)), CallerLog(Only(c.kept)));
-    for (const char* name : kReports) EXPECT_EQ(got[name], cut[name] + c.periodLine + "\r\n") << name;
+    ReportSet cut = RunOn(TransferLog(Only(c.kept)), CallerLog(Only(c.kept)));
+    for (std::string* report : {&cut.uploads, &cut.downloads, &cut.files}) *report += c.periodLine + "\r\n";
+    EXPECT_EQ(RunOn(TransferLog(kDays), CallerLog(kDays), c.args), cut);
   }
 }
 
@@ -113,7 +104,7 @@ TEST(TallyOptions, UsersLeftOutAreTreatedAsTheSysop) {
   WriteFile(dir.File("LEFTOUT.TXT"), "bjørn\r\n\r\ndave  \r\n");  // UTF-8, as an editor writes it
   RunResult run = RunProgram(KW_TALLY_PATH, {"--exclude=Bob", "--exclude-file=LEFTOUT.TXT"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(ReportsOf(dir), RunOn(TransferLog(asSysop), CallerLog(asSysop) + Call("SYSOP", '*')));
+  EXPECT_EQ(ReportsIn(dir), RunOn(TransferLog(asSysop), CallerLog(asSysop) + Call("SYSOP", '*')));
 }
 
 // A UTF-8 name of Nordic letters is one user in both letter cases, and the
@@ -130,11 +121,11 @@ TEST(TallyOptions, Utf8LogsGiveTheReportsOfTheSameLogsInCodePage865) {
                             Transfer('D', "A.ZIP", std::string(240, ' ') + std::string(18, '\x9B'));
   const std::string calls865 = Call("bj\x9Brn \x86sen") + Call("BJ\x9DRN \x8FSEN");
   const std::string callsUtf8 = Call("bjørn åsen") + Call("BJØRN ÅSEN");
-  std::map<std::string, std::string> expected = RunOn(cp865, calls865);
-  EXPECT_NE(expected["KW_UP10.TXT"].find("[1]   BJ\x9DRN \x8FSEN...............          1               2"
+  ReportSet expected = RunOn(cp865, calls865);
+  EXPECT_NE(expected.uploads.find("[1]   BJ\x9DRN \x8FSEN...............          1               2"
                                           "             2"),
             std::string::npos)
-      << expected["KW_UP10.TXT"];
+      << expected.uploads;
   EXPECT_EQ(RunOn(utf8, callsUtf8, {"--log-charset=utf-8"}), expected);
   // Both kinds of line in one log.
   auto firstLine = [](const std::string& log) { return log.substr(0, log.find("\r\n") + 2); };
@@ -149,11 +140,12 @@ TEST(TallyOptions, DashCRunsInTheBoardItNames) {
   WriteFile(board.File("FILES.LOG"), TransferLog(kDays));
   RunResult run = RunProgram(KW_TALLY_PATH, {"-C", board.path()}, elsewhere.path());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(ReportsOf(board), RunOn(TransferLog(kDays), ""));
+  EXPECT_EQ(ReportsIn(board), RunOn(TransferLog(kDays), ""));
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
   RunResult view = RunProgram(KW_VIEW_PATH, {"-C", elsewhere.File("none")}, elsewhere.path());
   EXPECT_EQ(view.exitCode, 1);
-  EXPECT_EQ(view.output, "KW_VIEW: -C: " + elsewhere.File("none") + ": No such file or directory\n");
+  EXPECT_EQ(view.errors, "KW_VIEW: -C: " + elsewhere.File("none") + ": No such file or directory\n");
+  EXPECT_EQ(view.output, "");
 }
 
 // One line on standard error and exit code 1: nothing written, deleted or
@@ -181,13 +173,14 @@ TEST(TallyOptions, AWrongOptionSaysWhyAndTouchesNothing) {
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), TransferLog(kDays));
     ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, dir.path()).exitCode, 0);
-    std::map<std::string, std::string> before = ReportsOf(dir);
+    const ReportSet before = ReportsIn(dir);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
     RunResult run = RunProgram(KW_TALLY_PATH, c.args, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "KW_TALLY: " + c.line + "\n");
-    EXPECT_EQ(ReportsOf(dir), before);
+    EXPECT_EQ(run.errors, "KW_TALLY: " + c.line + "\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(ReportsIn(dir), before);
     size_t now = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++now;
     EXPECT_EQ(now, names.size()) << "no file made, none deleted";

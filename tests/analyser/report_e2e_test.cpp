@@ -156,12 +156,10 @@ TEST(TallyReports, BoardsGiveTheirReportsExactly) {
     WriteFile(dir.File("FILES.LOG"), board.transferLog);
     if (board.callerLog != "<none>") WriteFile(dir.File("ACTIVITY.LOG"), board.callerLog);
     WriteFile(dir.File("DEBUG"), "an old trace");
-    TallyRun run = RunTallyIn(dir);
+    RunResult run = RunTallyIn(dir);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.console, kFinishedRun);
-    EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), board.upload);
-    EXPECT_EQ(Contents(dir, "KW_DN10.TXT"), board.download);
-    EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), board.files);
+    EXPECT_EQ(ReportsIn(dir), (ReportSet{board.upload, board.download, board.files}));
     for (const char* gone : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
       EXPECT_FALSE(PathExists(dir.File(gone))) << gone;
     }
@@ -172,9 +170,7 @@ TEST(TallyReports, BoardsGiveTheirReportsExactly) {
 TEST(TallyReports, EachRunReplacesTheReports) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), ExampleFiles());
-  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
-    WriteFile(dir.File(report), std::string(5000, 'x'));
-  }
+  for (const char* report : kReportNames) WriteFile(dir.File(report), std::string(5000, 'x'));
   ASSERT_EQ(RunTallyIn(dir).exitCode, 0);
   EXPECT_EQ(Contents(dir, "KW_UP10.TXT"), kNoUploads);
   EXPECT_EQ(Contents(dir, "KW_DNFIL.TXT"), Golden("files_report_example.txt"));
@@ -184,7 +180,7 @@ TEST(TallyReports, LogNamesFromTheCommandLineShowUpperCased) {
   TempDir dir;
   WriteFile(dir.File("XFER.LOG"), Transfer('D', "A.ZIP", "ANN"));
   WriteFile(dir.File("CALLS.LOG"), Call("ANN"));
-  TallyRun run = RunTallyIn(dir, {"xfer.log", "calls.log"});
+  RunResult run = RunTallyIn(dir, {"xfer.log", "calls.log"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(Contents(dir, "KW_DN10.TXT").find("System activity from file \"CALLS.LOG\", created 14/03/92"),
             std::string::npos);

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,6 @@ void MakeReadOnly(const TempDir& dir, const char* name) {
   SetReadOnly(dir.File(name), true);
 }
 
-const char* const kReports[] = {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"};
-const char* const kNewReports[] = {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW"};
 
 struct Failure {
   const char* behaviour;
@@ -59,14 +56,14 @@ struct Failure {
   std::function<void(const TempDir&)> check;  // the scratch files left
 };
 
-const std::string kUserPassFails = kSorting + ErrorLines("Could not create temporary files !");
-const std::string kUploadFails = kSorting + kUploadStats + ErrorLines("Could not create upload statistics !");
+const std::string kUserPassFails = kProgressStart + ErrorLines("Could not create temporary files !");
+const std::string kUploadFails = kProgressStart + kUploadStats + ErrorLines("Could not create upload statistics !");
 const std::string kDownloadFails =
-    kSorting + kUploadStats + kDownloadStats + ErrorLines("Could not create download statistics !");
+    kProgressStart + kUploadStats + kDownloadStats + ErrorLines("Could not create download statistics !");
 const std::string kFilePassFails =
-    kSorting + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create temporary file !");
+    kProgressStart + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create temporary file !");
 const std::string kFilesReportFails =
-    kSorting + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create file statistics !");
+    kProgressStart + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create file statistics !");
 
 // What a failed files step leaves: its scratch file sorted as far as the
 // fifteen places the report lists, the user scratch files gone.
@@ -109,16 +106,15 @@ TEST(TallyFailures, EachPhaseEndsWithItsMessageAndTheEarlierReportsStay) {
     SCOPED_TRACE(failure.behaviour);
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
-    for (const char* report : kReports) WriteFile(dir.File(report), std::string("the earlier ") + report);
+    WriteEarlierReports(dir);
     std::filesystem::remove(dir.File(failure.obstacle));
     failure.prepare(dir, failure.obstacle);
-    std::map<std::string, std::string> before;
-    for (const char* report : kReports) before[report] = Contents(dir, report);
-    TallyRun run = RunTallyIn(dir);
+    const ReportSet before = ReportsIn(dir);
+    RunResult run = RunTallyIn(dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, failure.console);
-    for (const char* report : kReports) EXPECT_EQ(Contents(dir, report), before[report]) << report;
-    for (const char* name : kNewReports) EXPECT_FALSE(PathExists(dir.File(name))) << name;
+    EXPECT_EQ(ReportsIn(dir), before);
+    for (const char* name : kNewReportNames) EXPECT_FALSE(PathExists(dir.File(name))) << name;
     EXPECT_FALSE(PathExists(dir.File("KW_TALLY.LCK")));
     failure.check(dir);
   }
@@ -145,13 +141,13 @@ TEST(TallyFailures, LinksUnderTheRunsNamesAreReplacedNeverFollowed) {
       if (std::string(kind) == "a file outside") WriteFile(target, "root's own file");
       ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
     }
-    TallyRun run = RunTallyIn(dir);
+    RunResult run = RunTallyIn(dir);
     EXPECT_EQ(run.exitCode, 0) << run.console;
-    for (const char* report : kReports) {
+    for (const char* report : kReportNames) {
       struct stat st;
       EXPECT_TRUE(lstat(dir.File(report).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << report;
-      EXPECT_EQ(Contents(dir, report), Contents(alone, report)) << report;
     }
+    EXPECT_EQ(ReportsIn(dir), ReportsIn(alone));
     for (const char* name : names) {
       if (std::string(kind) == "a file outside") {
         EXPECT_EQ(Contents(outside, name), "root's own file") << name;
@@ -168,7 +164,7 @@ TEST(TallyFailures, ADebugThatCannotBeDeletedIsNoFailure) {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), FailureBoardLog());
   MakeDirectory(dir, "DEBUG");
-  TallyRun run = RunTallyIn(dir);
+  RunResult run = RunTallyIn(dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, kFinishedRun);
 }
@@ -202,7 +198,7 @@ TEST(TallyFailures, ALogNamedDebugIsNeverDeleted) {
     if (!c.hardLink.empty()) {
       ASSERT_EQ(link(dir.File(c.callerName).c_str(), dir.File(c.hardLink).c_str()), 0);
     }
-    TallyRun run = RunTallyIn(dir, c.args);
+    RunResult run = RunTallyIn(dir, c.args);
     EXPECT_EQ(run.exitCode, 0) << run.console;
     EXPECT_EQ(ReadFile(dir.File("DEBUG")), c.transferName == "DEBUG" ? downloadsOnly : calls);
     std::string report = Contents(dir, "KW_DN10.TXT");

@@ -1,6 +1,6 @@
 // Board directories for the end-to-end runs of KW_TALLY: the console lines of
-// a run, and what a run leaves on disk; the log lines come from
-// board_lines.h.
+// a run, the launcher set up for a run in a board, and what a run leaves on
+// disk; the log lines come from board_lines.h.
 #ifndef KW_TESTS_ANALYSER_TALLY_FIXTURE_H_
 #define KW_TESTS_ANALYSER_TALLY_FIXTURE_H_
 
@@ -17,36 +17,31 @@ using board_lines::Call;
 using board_lines::Repeat;
 using board_lines::Transfer;
 
-inline const std::string kSorting = "Sorting log-file information ....\r\n";
 inline const std::string kUploadStats = "Creating upload statistics ....\r\n";
 inline const std::string kDownloadStats = "Creating download statistics ....\r\n";
 inline const std::string kFileStats = "Creating file statistics ....\r\n";
 inline const std::string kDone = "\r\nDONE !, please use KW_VIEW.EXE to view results.\r\n\r\n\r\n";
-inline const std::string kFinishedRun = kSorting + kUploadStats + kDownloadStats + kFileStats + kDone;
+inline const std::string kFinishedRun = kProgressStart + kUploadStats + kDownloadStats + kFileStats + kDone;
 
 inline std::string ErrorLines(const std::string& message) {
   return "\r\n\r\nERROR :  " + message + "\a\r\n\r\n\r\n";
 }
 
-struct TallyRun {
-  int exitCode = -1;
-  std::string console;  // from the first progress line on
-};
-
-inline TallyRun RunTallyIn(const TempDir& dir, const std::vector<std::string>& args = {},
-                           const std::string& program = KW_TALLY_PATH) {
-  RunResult result = RunProgram(program, args, dir.path());
-  TallyRun run;
-  run.exitCode = result.exitCode;
-  size_t progress = result.output.find(kSorting);
-  if (progress == std::string::npos) progress = 0;
-  run.console = result.output.substr(progress);
-  return run;
+// KW_TALLY (or the program given) to be run in the board directory.
+inline Launch TallyIn(const TempDir& dir, const std::string& program = KW_TALLY_PATH,
+                      const std::vector<std::string>& environment = {}) {
+  Launch launch;
+  launch.program = program;
+  launch.directory = dir.path();
+  launch.environment = environment;
+  return launch;
 }
 
-// A file's bytes, or "<none>" when there is no such file.
-inline std::string Contents(const TempDir& dir, const std::string& name) {
-  return PathExists(dir.File(name)) ? ReadFile(dir.File(name)) : "<none>";
+inline RunResult RunTallyIn(const TempDir& dir, const std::vector<std::string>& args = {},
+                            const std::string& program = KW_TALLY_PATH) {
+  Launch launch = TallyIn(dir, program);
+  launch.args = args;
+  return RunProgramWith(launch);
 }
 
 inline std::string Golden(const std::string& name) {

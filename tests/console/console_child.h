@@ -20,21 +20,15 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "tests/support/child_process.h"
 
 namespace console_child {
 
-struct Outcome {
-  int exitCode = -1;
-  int signal = 0;
-};
-
-inline Outcome Wait(pid_t pid) {
+// How the child ended; what it wrote is read from its pipe or terminal.
+inline RunResult Wait(pid_t pid) {
   int status = 0;
-  Outcome outcome;
-  if (waitpid(pid, &status, 0) != pid) return outcome;
-  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  return outcome;
+  if (waitpid(pid, &status, 0) != pid) return RunResult();
+  return ResultOf(status);
 }
 
 // Reads what is there within the time, until the text holds `until` (or,
@@ -129,24 +123,19 @@ struct PtyChild {
 };
 
 // How the child ended, if it ends within the time; otherwise it is killed
-// and the outcome says neither an exit code nor a signal.
-inline Outcome WaitWithin(pid_t pid, int milliseconds) {
+// and the result says neither an exit code nor a signal.
+inline RunResult WaitWithin(pid_t pid, int milliseconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  Outcome outcome;
   for (;;) {
     int status = 0;
     pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid) {
-      if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-      return outcome;
-    }
+    if (got == pid) return ResultOf(status);
     if (got < 0 || std::chrono::steady_clock::now() >= end) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  return outcome;
+  return RunResult();
 }
 
 // True when the child has stopped within the time.

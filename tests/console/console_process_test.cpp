@@ -22,6 +22,7 @@
 
 #include "common/program_exit.h"
 #include "tests/console/console_child.h"
+#include "tests/support/every_byte.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(ConsoleOnAPipe, AClosedPipeDoesNotStopTheRun) {
   });
   close(child.outputFd);
   child.outputFd = -1;
-  Outcome outcome = Wait(child.pid);
+  RunResult outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, 7);
 }
@@ -113,7 +114,7 @@ TEST(ConsoleOnAPipe, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
     ExitProgram(3);
   });
   EXPECT_EQ(ReadFor(child.outputFd), "1000 -1 EFBIG\r\n");
-  Outcome outcome = Wait(child.pid);
+  RunResult outcome = Wait(child.pid);
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, 3);
 }
@@ -169,9 +170,7 @@ TEST(ConsoleCharset, AnEightBitLocaleGetsNoC1BytesOnATerminalOnly) {
       setenv("LC_ALL", locale, 1);
       ConsoleStart();
       ClearScreen();
-      std::string all;
-      for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-      WriteText(all);
+      WriteText(EveryByteBut());
       WriteLine("end");
       ExitProgram(0);
     };

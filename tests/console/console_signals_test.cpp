@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "tests/console/console_child.h"
@@ -58,32 +59,28 @@ void DrawAndWork() {
   ExitProgram(7);
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
+// A program that reads keys and one that only writes.
 TEST(ConsoleSignals, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
-  const int signals[] = {SIGTERM, SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                         SIGXCPU, SIGABRT, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
-  for (int signalNumber : signals) {
-    SCOPED_TRACE(signalNumber);
-    PtyChild child(DrawAndWaitForEsc, 40);
-    ASSERT_NE(ReadFor(child.master, "x").find("x"), std::string::npos);
-    kill(child.pid, signalNumber);
-    EXPECT_EQ(WaitWithin(child.pid, 3000).signal, signalNumber);
-    EXPECT_TRUE(EndsWith(ReadFor(child.master), kTallRestore));
-    EXPECT_TRUE(child.Cooked());
-  }
-}
-
-TEST(ConsoleSignals, AProgramThatOnlyWritesRestoresTheTerminalToo) {
-  for (int signalNumber : {SIGTERM, SIGUSR1, SIGALRM}) {
-    SCOPED_TRACE(signalNumber);
-    PtyChild child(DrawAndWork, 40);
-    ASSERT_NE(ReadFor(child.master, "x").find("x"), std::string::npos);
-    kill(child.pid, signalNumber);
-    EXPECT_EQ(WaitWithin(child.pid, 3000).signal, signalNumber);
-    EXPECT_TRUE(EndsWith(ReadFor(child.master), kTallRestore));
+  struct Case {
+    const char* program;
+    void (*body)();
+    std::vector<int> signals;
+  } cases[] = {
+      {"reads keys", DrawAndWaitForEsc,
+       {SIGTERM, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGTRAP, SIGSYS,
+        SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}},
+      {"only writes", DrawAndWork, {SIGTERM, SIGUSR1, SIGALRM}},
+  };
+  for (const Case& c : cases) {
+    for (int signalNumber : c.signals) {
+      SCOPED_TRACE(std::string(c.program) + ", signal " + std::to_string(signalNumber));
+      PtyChild child(c.body, 40);
+      ASSERT_NE(ReadFor(child.master, "x").find("x"), std::string::npos);
+      kill(child.pid, signalNumber);
+      EXPECT_EQ(WaitWithin(child.pid, 3000).signal, signalNumber);
+      EXPECT_TRUE(ReadFor(child.master).ends_with(kTallRestore));
+      EXPECT_TRUE(child.Cooked());
+    }
   }
 }
 
@@ -111,7 +108,7 @@ TEST(ConsoleSignals, CtrlZGivesTheTerminalBackAndGoingOnPaintsTheScreenAgain) {
     ASSERT_NE(ReadFor(child.master, "x").find("x"), std::string::npos);
     kill(child.pid, SIGTSTP);
     ASSERT_TRUE(StopsWithin(child.pid, 3000));
-    EXPECT_TRUE(EndsWith(ReadFor(child.master, kTallRestore), kTallRestore));
+    EXPECT_TRUE(ReadFor(child.master, kTallRestore).ends_with(kTallRestore));
     EXPECT_TRUE(child.Cooked());
     kill(child.pid, SIGCONT);
     // The whole screen from its cells: the scroll region, the cleared
@@ -140,7 +137,7 @@ TEST(ConsoleSignals, AHangupEndsAFullScreenProgramButNotOneThatOnlyWrites) {
     PtyChild child(DrawAndWork, 40);
     ASSERT_NE(ReadFor(child.master, "x").find("x"), std::string::npos);
     kill(child.pid, SIGHUP);
-    Outcome outcome = WaitWithin(child.pid, 5000);
+    RunResult outcome = WaitWithin(child.pid, 5000);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, 7);  // the run went on to its end
     // From the hangup on it wrote nothing: no more lines, no restore.
@@ -169,7 +166,7 @@ TEST(ConsoleSignals, ATerminalThatStoppedReadingDoesNotKeepTheProgramFromEnding)
     }, 40);
     usleep(500 * 1000);  // the terminal's buffers are full long before this
     kill(child.pid, c.signal);
-    Outcome outcome = WaitWithin(child.pid, 2000);
+    RunResult outcome = WaitWithin(child.pid, 2000);
     if (c.exitCode >= 0) {
       EXPECT_EQ(outcome.exitCode, c.exitCode);
     } else {

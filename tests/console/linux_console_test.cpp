@@ -81,9 +81,7 @@ const std::vector<Cell> kMenuCells = {
 
 TEST_F(LinuxConsole, TheViewersFrameIsLinesAndItsColoursStayThemselvesUnderEveryLocale) {
   TempDir board;
-  WriteFile(board.File("KW_UP10.TXT"), Crlf("Top uploaders\nSOME ONE       12\n"));
-  WriteFile(board.File("KW_DN10.TXT"), Crlf("Top downloaders\nANOTHER ONE    34\n"));
-  WriteFile(board.File("KW_DNFIL.TXT"), Crlf("Top files\nFILE.ZIP       56\n"));
+  WriteReportSet(board, SmallReports());
   const std::vector<std::vector<std::string>> locales = {
       {}, {"LANG=C"}, {"LANG=POSIX"}, {"LANG=nb_NO.ISO-8859-1"}, {"LANG=xx_YY.UTF-8"}, {"LANG=C.UTF-8"}};
   for (const std::vector<std::string>& locale : locales) {
@@ -126,7 +124,7 @@ TEST_F(LinuxConsole, CtrlCShowsOneCaretC) {
   TempDir board;
   ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);  // the run waits for it
   ASSERT_TRUE(console_.Run({KW_TALLY_PATH}, board.path(), {"LANG=C.UTF-8"}));
-  ASSERT_TRUE(Shows("Sorting log-file information"));
+  ASSERT_TRUE(Shows(kProgressText));
   usleep(300 * 1000);  // by now the run waits for the log's writer
   ASSERT_TRUE(Type("\x03"));
   EXPECT_EQ(console_.WaitForExit(), 255);

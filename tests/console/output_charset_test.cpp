@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/console/rendered_bytes.h"
+#include "tests/support/every_byte.h"
 
 namespace {
 
@@ -68,10 +69,7 @@ TEST(OutputCharset, LettersInTheSetLinesFromTheDecSetTheRestAQuestionMark) {
 }
 
 TEST(OutputCharset, EveryByteValueOnAnEightBitTerminalStaysOutOfTheC1Range) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 7 && b != 8 && b != 10 && b != 13) all.push_back(static_cast<char>(b));
-  }
+  const std::string all = EveryByteBut("\a\b\n\r");
   for (OutputCharset charset : {OutputCharset::kLatin1, OutputCharset::kLatin9, OutputCharset::kAscii}) {
     RenderedBytes r(RenderMode::kTerminal, ByteDisplayOptions{.terminalRows = 25, .charset = charset});
     r.ClearScreen();

@@ -20,7 +20,6 @@
 
 namespace {
 
-using console_child::Outcome;
 using console_child::ProgramOnATerminal;
 using console_child::ReadFor;
 using console_child::WaitWithin;
@@ -52,7 +51,7 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
     ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);
     ProgramOnATerminal tally(KW_TALLY_PATH, board.path());
     ASSERT_GT(tally.pid, 0);
-    ASSERT_NE(ReadFor(tally.master, "Sorting log-file information").find("Sorting"), std::string::npos);
+    ASSERT_NE(ReadFor(tally.master, kProgressText).find(kProgressText), std::string::npos);
     if (sessionGoes) {
       close(tally.master);
       tally.master = -1;
@@ -71,7 +70,7 @@ TEST(TallySignals, AHangupLetsTheRunGoOnToItsEndWritingNowhere) {
     std::string transfers = FortyUsers() + Transfer('D', "B.ZIP", "USER1");
     ASSERT_EQ(write(log, transfers.data(), transfers.size()), static_cast<ssize_t>(transfers.size()));
     close(log);
-    Outcome outcome = WaitWithin(tally.pid, 10000);
+    RunResult outcome = WaitWithin(tally.pid, 10000);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, 0);
     for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
@@ -108,8 +107,8 @@ TEST(TallySignals, CtrlCShowsOneCaretCWhoeverEchoesIt) {
     ASSERT_EQ(mkfifo(board.File("FILES.LOG").c_str(), 0600), 0);  // the run waits for it
     ProgramOnATerminal tally(KW_TALLY_PATH, board.path());
     ASSERT_GT(tally.pid, 0);
-    std::string output = ReadFor(tally.master, "Sorting log-file information ....");
-    ASSERT_NE(output.find("Sorting"), std::string::npos) << output;
+    std::string output = ReadFor(tally.master, kProgressText);
+    ASSERT_NE(output.find(kProgressText), std::string::npos) << output;
     usleep(300 * 1000);  // by now the run waits for the log's writer
     struct termios mode;
     ASSERT_EQ(tcgetattr(tally.master, &mode), 0);
@@ -121,7 +120,7 @@ TEST(TallySignals, CtrlCShowsOneCaretCWhoeverEchoesIt) {
     } else {
       kill(tally.pid, SIGINT);
     }
-    Outcome outcome = WaitWithin(tally.pid, 5000);
+    RunResult outcome = WaitWithin(tally.pid, 5000);
     EXPECT_EQ(outcome.exitCode, 255);
     std::string end = ReadFor(tally.master);
     size_t first = end.find("^C");

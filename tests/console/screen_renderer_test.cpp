@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "console/screen_size.h"
+#include "tests/support/every_byte.h"
 #include "tests/support/seeded_bytes.h"
 
 namespace {
-
-std::string AllBytes() {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  return all;
-}
 
 // Fails unless the output is UTF-8 text without C0 or C1 controls, apart
 // from the bell, the cursor moves BS and CR, and the renderer's own ESC
@@ -82,7 +77,7 @@ TEST(PlainRendering, NeverWrapsNorWritesAnEscape) {
   EXPECT_EQ(*r.Pending(), std::string(100, 'x'));
   r.Pending()->clear();
   r.ClearScreen();
-  r.WriteText(AllBytes());
+  r.WriteText(EveryByteBut());
   r.SyncCursor();
   EXPECT_EQ(r.Pending()->find('\x1b'), std::string::npos);
   EXPECT_EQ(r.RestoreSequence(), "");
@@ -195,7 +190,7 @@ TEST(TerminalRendering, DataBytesNeverActOnTheTerminal) {
   for (bool cleared : {false, true}) {
     RenderedBytes r(RenderMode::kTerminal, 40);
     if (cleared) r.ClearScreen();
-    for (int i = 0; i < 30; ++i) r.WriteText(AllBytes());  // wraps and scrolls
+    for (int i = 0; i < 30; ++i) r.WriteText(EveryByteBut());  // wraps and scrolls
     r.SyncCursor();
     ExpectOnlySafeBytes(*r.Pending());
   }

@@ -2,13 +2,12 @@
 // from a mapping of them, whose pages the cut takes away: the transfer log's
 // reading then fails with its phase's message, and the caller log's scan
 // ends quietly, as a failed read of either does; neither run ends with
-// SIGBUS. The seam build stalls the log's second read (the mapping's
+// SIGBUS, and the transfer log's failure tells why on standard error. The seam build stalls the log's second read (the mapping's
 // second 64 KiB) while the test cuts the log to its first page.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 
 #include "tests/faults/faults_fixture.h"
@@ -23,12 +22,9 @@ const std::string kStalled = "KW_FAULT: stalled\n";
 long SecondReadOf(const TempDir& dir, const std::string& log) {
   TempDir trace;
   RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT_TRACE=" + trace.File("trace")}));
-  std::istringstream in(ReadFile(trace.File("trace")));
-  std::string kind, state, path;
-  long n = 0, reads = 0;
-  size_t bytes = 0;
-  while (in >> kind >> n >> bytes >> state >> path) {
-    if (kind == "read" && path == log && ++reads == 2) return n;
+  int reads = 0;
+  for (const TracedCall& call : ReadTrace(trace.File("trace"))) {
+    if (call.kind == "read" && call.path == log && ++reads == 2) return call.n;
   }
   return 0;
 }
@@ -37,9 +33,11 @@ TEST(CutLog, ALogCutWhileTheRunReadsItIsAFailedReading) {
   struct Case {
     const char* log;
     std::string console;
+    std::string errors;  // after the seam's line
   } cases[] = {
-      {"FILES.LOG", kSorting + ErrorLines("Could not create temporary files !")},
-      {"ACTIVITY.LOG", kFinishedRun},
+      {"FILES.LOG", kProgressStart + ErrorLines("Could not create temporary files !"),
+       "KW_TALLY: FILES.LOG: cut short by another process while it was read\n"},
+      {"ACTIVITY.LOG", kFinishedRun, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);
@@ -55,14 +53,13 @@ TEST(CutLog, ALogCutWhileTheRunReadsItIsAFailedReading) {
     ASSERT_GT(read, 0);
     Child run;
     ASSERT_TRUE(run.Start(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT_STALL=read:" + std::to_string(read)})));
-    ASSERT_TRUE(run.WaitForOutput(kStalled)) << run.Output();
+    ASSERT_TRUE(run.WaitForErrors(kStalled)) << run.Errors();
     ASSERT_EQ(truncate(dir.File(c.log).c_str(), 4096), 0);
-    Outcome outcome = run.Wait();
+    RunResult outcome = run.Wait();
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, c.console == kFinishedRun ? 0 : 1);
-    std::string console = outcome.console;
-    console.erase(console.find(kStalled), kStalled.size());  // the seam's line, where the stall came
-    EXPECT_EQ(console, c.console);
+    EXPECT_EQ(outcome.console, c.console);
+    EXPECT_EQ(outcome.errors, kStalled + c.errors);
   }
 }
 

@@ -37,41 +37,20 @@ std::string CallerLog() {
   return log;
 }
 
-// One line of the seam's call trace.
-struct Call {
-  std::string kind;
-  long n = 0;
-  size_t bytes = 0;
-  bool failed = false;
-  std::string path;
-  std::string Fault() const { return kind + ":" + std::to_string(n); }
-};
-
-std::vector<Call> ReadTrace(const std::string& path) {
-  std::vector<Call> calls;
-  std::istringstream in(ReadFile(path));
-  std::string state;
-  Call call;
-  while (in >> call.kind >> call.n >> call.bytes >> state >> call.path) {
-    call.failed = state == "FAILED";
-    calls.push_back(call);
-  }
-  return calls;
-}
 
 enum Phase { kUserPass, kUploadReport, kDownloadReport, kFilePass, kFilesReport };
 
 const char* const kPhaseMessages[] = {"Could not create temporary files !", "Could not create upload statistics !",
                                       "Could not create download statistics !", "Could not create temporary file !",
                                       "Could not create file statistics !"};
-const std::string kProgress[] = {kSorting, kUploadStats, kDownloadStats, kFileStats, ""};
+const std::string kProgress[] = {kProgressStart, kUploadStats, kDownloadStats, kFileStats, ""};
 
 // Each report begins by creating its new report; the file statistics
 // begin with their scratch file.
-std::vector<Phase> PhasesOf(const std::vector<Call>& calls) {
+std::vector<Phase> PhasesOf(const std::vector<TracedCall>& calls) {
   std::vector<Phase> phases;
   Phase phase = kUserPass;
-  for (const Call& call : calls) {
+  for (const TracedCall& call : calls) {
     if (call.kind == "create" && call.path == "KW_UP10.NEW") phase = kUploadReport;
     if (call.kind == "create" && call.path == "KW_DN10.NEW") phase = kDownloadReport;
     if (call.kind == "create" && call.path == "KW_STAT.TMP") phase = kFilePass;
@@ -88,7 +67,7 @@ class FaultSweep : public ::testing::Test {
     callerLog_ = CallerLog();
     TempDir dir;
     MakeBoard(dir, callerLog_);
-    Outcome clean = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
+    RunResult clean = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
                                            {"KW_FAULT_TRACE=" + trace_.File("clean"),
                                             "KW_FAULT_COUNTS=" + trace_.File("counts")}));
     ASSERT_EQ(clean.exitCode, 0) << clean.console;
@@ -104,16 +83,16 @@ class FaultSweep : public ::testing::Test {
     WriteFile(dir.File("ACTIVITY.LOG"), callerLog);
   }
 
-  Reports ReportsOfDeliveredProgram(const std::string& callerLog) const {
+  ReportSet ReportsOfDeliveredProgram(const std::string& callerLog) const {
     TempDir dir;
     MakeBoard(dir, callerLog);
-    RunProgramWith(TallyIn(dir));
+    RunTallyIn(dir);
     return ReportsIn(dir);
   }
 
   // The reports of a run whose caller log held only the complete lines of
   // the bytes its reading got before the fault.
-  Reports ReportsWithCallerLogCut(size_t bytes) {
+  ReportSet ReportsWithCallerLogCut(size_t bytes) {
     std::string got = callerLog_.substr(0, bytes);
     size_t end = got.find_last_of("\r\n");
     std::string cut = end == std::string::npos ? "" : got.substr(0, end + 1);
@@ -144,7 +123,7 @@ class FaultSweep : public ::testing::Test {
   // file in through its handle, or for a top-ten report creating the new
   // report); the files report's is gone when the fault came after it, in
   // putting the new reports in place.
-  void ExpectLeftovers(const TempDir& dir, const Call& fault, Phase phase) {
+  void ExpectLeftovers(const TempDir& dir, const TracedCall& fault, Phase phase) {
     // A phase attempts each of its creates even after an earlier failure;
     // nothing is created without the board's lock.
     auto created = [&](const std::string& path) {
@@ -158,14 +137,13 @@ class FaultSweep : public ::testing::Test {
     // Renaming the new reports into place is the last step: one that fails
     // after the first has gone through leaves those renamed before it, and
     // the journal and the reports still waiting, for the next run to finish.
-    Reports published{"<none>", "<none>", "<none>"};
+    ReportSet published;  // none yet
     bool cutShort = fault.kind == "rename" && fault.n > 1;
     if (cutShort) published.uploads = reference_.uploads;
     if (cutShort && fault.n > 2) published.downloads = reference_.downloads;
     EXPECT_EQ(ReportsIn(dir), published);
-    const char* const newReports[] = {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW"};
     for (long n = 1; n <= 3; ++n) {
-      EXPECT_EQ(PathExists(dir.File(newReports[n - 1])), cutShort && n >= fault.n) << newReports[n - 1];
+      EXPECT_EQ(PathExists(dir.File(kNewReportNames[n - 1])), cutShort && n >= fault.n) << kNewReportNames[n - 1];
     }
     EXPECT_EQ(PathExists(dir.File("KW_TALLY.PUB")), cutShort);
     EXPECT_FALSE(PathExists(dir.File("KW_TALLY.LCK")));
@@ -207,7 +185,7 @@ class FaultSweep : public ::testing::Test {
   // scratch file), first puts the waiting reports in place: the board then
   // holds the whole set of the run that was cut short.
   void ExpectNextRunFinishesThePublish(const TempDir& dir) {
-    Outcome next = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
+    RunResult next = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
     EXPECT_EQ(next.exitCode, 1) << next.console;
     EXPECT_EQ(ReportsIn(dir), reference_);
     for (const char* name : {"KW_UP10.NEW", "KW_DN10.NEW", "KW_DNFIL.NEW", "KW_TALLY.PUB"}) {
@@ -218,10 +196,10 @@ class FaultSweep : public ::testing::Test {
   std::string transferLog_;
   std::string callerLog_;
   TempDir trace_;
-  Reports reference_;
-  std::vector<Call> calls_;
+  ReportSet reference_;
+  std::vector<TracedCall> calls_;
   std::vector<Phase> phases_;
-  std::map<size_t, Reports> cutReports_;
+  std::map<size_t, ReportSet> cutReports_;
 };
 
 TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
@@ -233,27 +211,30 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
   while (in >> kind >> count) counts[kind] = count;
   for (const char* made : {"open", "create", "read", "write", "seek", "close", "delete", "sync", "rename", "lock"}) {
     EXPECT_GT(counts[made], 0) << made;
-    EXPECT_EQ(counts[made], std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.kind == made; }));
+    EXPECT_EQ(counts[made],
+              std::count_if(calls_.begin(), calls_.end(), [&](const TracedCall& c) { return c.kind == made; }));
   }
-  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }), 2)
+  ASSERT_GT(std::count_if(calls_.begin(), calls_.end(),
+                          [](const TracedCall& c) { return c.path == "ACTIVITY.LOG" && c.kind == "read"; }),
+            2)
       << "the reading of the caller log takes several reads";
 
   int failing = 0, ignored = 0;
   for (size_t i = 0; i < calls_.size(); ++i) {
-    const Call& call = calls_[i];
+    const TracedCall& call = calls_[i];
     Phase phase = phases_[i];
     SCOPED_TRACE(call.Fault() + " on " + call.path + " in phase " + std::to_string(phase));
     TempDir dir;
     MakeBoard(dir, callerLog_);
-    Outcome run = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
+    RunResult run = RunProgramWith(TallyIn(dir, KW_TALLY_FAULTS_PATH,
                                          {"KW_FAULT=" + call.Fault(), "KW_FAULT_TRACE=" + trace_.File("faulty")}));
     ASSERT_EQ(run.signal, 0) << run.console;
 
     // The run met the same calls up to the one made to fail.
-    std::vector<Call> met = ReadTrace(trace_.File("faulty"));
+    std::vector<TracedCall> met = ReadTrace(trace_.File("faulty"));
     ASSERT_GT(met.size(), i);
     EXPECT_TRUE(met[i].failed && met[i].kind == call.kind && met[i].path == call.path);
-    EXPECT_EQ(std::count_if(met.begin(), met.end(), [](const Call& c) { return c.failed; }), 1);
+    EXPECT_EQ(std::count_if(met.begin(), met.end(), [](const TracedCall& c) { return c.failed; }), 1);
 
     bool callerScan = call.path == "ACTIVITY.LOG";
     // A board without a journal of a cut publish has none to read.
@@ -266,7 +247,7 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
       ++ignored;
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.console, kFinishedRun);
-      Reports expected = reference_;
+      ReportSet expected = reference_;
       if (callerScan) expected = ReportsWithCallerLogCut(CallerLogBytesBefore(i));  // one reading for both
       EXPECT_EQ(ReportsIn(dir), expected);
       if (erase && call.path != "DEBUG") {
@@ -279,6 +260,7 @@ TEST_F(FaultSweep, EveryFileOperationOfARunFailsInTurn) {
     for (int p = kUserPass; p <= phase; ++p) console += kProgress[p];
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, console + ErrorLines(kPhaseMessages[phase]));
+    EXPECT_EQ(run.errors, "KW_TALLY: " + call.path + ": Input/output error\n") << "the cause on standard error";
     ExpectLeftovers(dir, call, phase);
   }
   RecordProperty("failing", failing);

@@ -1,6 +1,5 @@
-// What the fault tests share: the launcher (child_process.h) set up for a
-// run of KW_TALLY in a board directory, the three reports of a board, and
-// those of an undisturbed run to compare with.
+// What the fault tests share: boards of other accounts, the seam build's
+// trace of its calls, and the reports of an undisturbed run to compare with.
 #ifndef KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 #define KW_TESTS_FAULTS_FAULTS_FIXTURE_H_
 
@@ -10,27 +9,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/analyser/tally_fixture.h"
-#include "tests/support/child_process.h"
 #include "tests/support/require_tool.h"
 #include "tests/support/test_support.h"
 
 namespace faults_fixture {
 
-using namespace child_process;
 using namespace tally_fixture;
-
-inline Launch TallyIn(const TempDir& dir, const std::string& program = KW_TALLY_PATH,
-                      const std::vector<std::string>& environment = {}) {
-  Launch launch;
-  launch.program = program;
-  launch.directory = dir.path();
-  launch.environment = environment;
-  return launch;
-}
 
 // A copy of KW_TALLY in the folder that every account may run: the build
 // folder may be closed to other accounts.
@@ -53,23 +42,38 @@ inline void MakeBoardOf(const TempDir& board, const struct passwd& owner, mode_t
   ASSERT_EQ(chmod(board.path().c_str(), mode), 0);
 }
 
-// The three reports of a board directory, "<none>" for a missing one.
-struct Reports {
-  std::string uploads, downloads, files;
-  bool operator==(const Reports&) const = default;
+// One line of the seam build's trace of its calls (KW_FAULT_TRACE): the
+// kind of operation, its number among the calls of its kind, the bytes it
+// moved, whether it was the one made to fail, and its file.
+struct TracedCall {
+  std::string kind;
+  long n = 0;
+  size_t bytes = 0;
+  bool failed = false;
+  std::string path;
+  // The KW_FAULT setting that fails this call.
+  std::string Fault() const { return kind + ":" + std::to_string(n); }
 };
 
-inline Reports ReportsIn(const TempDir& dir) {
-  return {Contents(dir, "KW_UP10.TXT"), Contents(dir, "KW_DN10.TXT"), Contents(dir, "KW_DNFIL.TXT")};
+inline std::vector<TracedCall> ReadTrace(const std::string& path) {
+  std::vector<TracedCall> calls;
+  std::istringstream in(ReadFile(path));
+  std::string state;
+  TracedCall call;
+  while (in >> call.kind >> call.n >> call.bytes >> state >> call.path) {
+    call.failed = state == "FAILED";
+    calls.push_back(call);
+  }
+  return calls;
 }
 
 // The reports of a finished run alone on a board of its own with the logs
 // (no caller log when it is empty), to compare a disturbed run's with.
-inline Reports ReportsAlone(const std::string& transferLog, const std::string& callerLog = "") {
+inline ReportSet ReportsAlone(const std::string& transferLog, const std::string& callerLog = "") {
   TempDir dir;
   WriteFile(dir.File("FILES.LOG"), transferLog);
   if (!callerLog.empty()) WriteFile(dir.File("ACTIVITY.LOG"), callerLog);
-  EXPECT_EQ(RunProgramWith(TallyIn(dir)).console, kFinishedRun);
+  EXPECT_EQ(RunTallyIn(dir).console, kFinishedRun);
   return ReportsIn(dir);
 }
 

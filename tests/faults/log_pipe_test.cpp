@@ -6,6 +6,12 @@
 // during the run is counted alike by both lists.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,7 +47,7 @@ class LogPipes : public ::testing::Test {
     TempDir regular;
     WriteFile(regular.File("FILES.LOG"), TransferLog());
     WriteFile(regular.File("ACTIVITY.LOG"), CallerLog());
-    ASSERT_EQ(RunProgramWith(TallyIn(regular)).console, kFinishedRun);
+    ASSERT_EQ(RunTallyIn(regular).console, kFinishedRun);
     reference_ = ReportsIn(regular);
     ASSERT_NE(reference_.uploads.find("Total calls"), std::string::npos);
   }
@@ -58,8 +64,8 @@ class LogPipes : public ::testing::Test {
   }
 
   // The reference reports as they name the caller log (in the activity line).
-  Reports ReferenceNaming(const std::string& callerLogName) const {
-    Reports expected = reference_;
+  ReportSet ReferenceNaming(const std::string& callerLogName) const {
+    ReportSet expected = reference_;
     for (std::string* report : {&expected.uploads, &expected.downloads}) {
       size_t at = report->find("\"ACTIVITY.LOG\"");
       if (at != std::string::npos) report->replace(at, 14, "\"" + callerLogName + "\"");
@@ -69,7 +75,7 @@ class LogPipes : public ::testing::Test {
 
   TempDir sources_;
   TempDir tmp_;
-  Reports reference_;
+  ReportSet reference_;
 };
 
 TEST_F(LogPipes, ProcessSubstitutionGivesTheReportsOfRegularLogs) {
@@ -78,7 +84,7 @@ TEST_F(LogPipes, ProcessSubstitutionGivesTheReportsOfRegularLogs) {
   WriteFile(dir.File("ACTIVITY.LOG"), CallerLog());
   Launch launch = In(dir, {"-c", "exec '" KW_TALLY_PATH "' <(cat '" + sources_.File("FILES.LOG") + "')"});
   launch.program = "/bin/bash";
-  Outcome run = RunProgramWith(launch);
+  RunResult run = RunProgramWith(launch);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, kFinishedRun);
   EXPECT_EQ(ReportsIn(dir), reference_);
@@ -101,7 +107,7 @@ TEST_F(LogPipes, FifosAndStandardInputGiveTheReportsOfRegularLogs) {
   TempDir dir;
   Writer transfers = Writer::IntoFifo(dir.File("XFER.FIFO"), TransferLog());
   Writer calls = Writer::IntoFifo(dir.File("CALLS.FIFO"), CallerLog());
-  Outcome run = RunProgramWith(In(dir, {"xfer.fifo", "calls.fifo"}));
+  RunResult run = RunProgramWith(In(dir, {"xfer.fifo", "calls.fifo"}));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, kFinishedRun);
   EXPECT_EQ(ReportsIn(dir), ReferenceNaming("CALLS.FIFO"));
@@ -124,9 +130,9 @@ TEST_F(LogPipes, AFailedReadOfAPipeIsAFailedReadingOfItsLog) {
     Writer transfers = Writer::IntoFifo(dir.File("XFER.FIFO"), TransferLog());
     Launch launch = In(dir, {"XFER.FIFO"}, KW_TALLY_FAULTS_PATH);
     launch.environment.push_back("KW_FAULT=read:2");
-    Outcome run = RunProgramWith(launch);
+    RunResult run = RunProgramWith(launch);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console, kSorting + ErrorLines("Could not create temporary files !"));
+    EXPECT_EQ(run.console, kProgressStart + ErrorLines("Could not create temporary files !"));
   }
   {
     SCOPED_TRACE("a read of the caller log fails: both reports count what was read");
@@ -136,29 +142,25 @@ TEST_F(LogPipes, AFailedReadOfAPipeIsAFailedReadingOfItsLog) {
     Launch clean = In(traced, {"FILES.LOG", "CALLS.FIFO"}, KW_TALLY_FAULTS_PATH);
     clean.environment.push_back("KW_FAULT_TRACE=" + traced.File("trace"));
     ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
-    std::string trace = ReadFile(traced.File("trace"));
-    size_t line = trace.find("ACTIVITY");  // never: the caller log is CALLS.FIFO
-    size_t read = trace.find(" CALLS.FIFO");
-    while (read != std::string::npos && trace.substr(trace.rfind('\n', read) + 1, 5) != "read ") {
-      read = trace.find(" CALLS.FIFO", read + 1);
+    long n = 0;  // the first read of the caller log
+    for (const TracedCall& call : ReadTrace(traced.File("trace"))) {
+      ASSERT_NE(call.path, "ACTIVITY.LOG") << "the caller log is CALLS.FIFO";
+      if (n == 0 && call.kind == "read" && call.path == "CALLS.FIFO") n = call.n;
     }
-    ASSERT_NE(read, std::string::npos) << trace;
-    ASSERT_EQ(line, std::string::npos);
-    std::string firstRead = trace.substr(trace.rfind('\n', read) + 1);
-    int n = std::atoi(firstRead.c_str() + 5);
+    ASSERT_GT(n, 0);
 
     TempDir dir;
     WriteFile(dir.File("FILES.LOG"), TransferLog());
     Writer calls = Writer::IntoFifo(dir.File("CALLS.FIFO"), CallerLog());
     Launch launch = In(dir, {"FILES.LOG", "CALLS.FIFO"}, KW_TALLY_FAULTS_PATH);
     launch.environment.push_back("KW_FAULT=read:" + std::to_string(n));
-    Outcome run = RunProgramWith(launch);
+    RunResult run = RunProgramWith(launch);
     EXPECT_EQ(run.exitCode, 0) << "the caller-log scan reports nothing";
     EXPECT_EQ(run.console, kFinishedRun);
     TempDir silent;  // the same board with a caller log that gives nothing
     WriteFile(silent.File("FILES.LOG"), TransferLog());
     WriteFile(silent.File("ACTIVITY.LOG"), "");
-    RunProgramWith(TallyIn(silent));
+    RunTallyIn(silent);
     EXPECT_EQ(ReportsIn(dir), ReportsIn(silent)) << "both reports alike, neither with the totals block";
   }
 }
@@ -168,7 +170,7 @@ TEST_F(LogPipes, AFailedReadOfAPipeIsAFailedReadingOfItsLog) {
 TEST_F(LogPipes, ADeviceLogIsReadToTheEndOfItsText) {
   KW_REQUIRE_TOOL(PathExists("/dev/urandom"), "/dev/urandom");
   TempDir dir;
-  Outcome run = RunProgramWith(In(dir, {"/dev/urandom"}), 20000);
+  RunResult run = RunProgramWith(In(dir, {"/dev/urandom"}), 20000);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, kFinishedRun);
   ExpectNothingLeftInTmp();
@@ -185,12 +187,12 @@ TEST_F(LogPipes, SigintEndsAWaitForALogAtOnce) {
     if (std::string(what) == "a silent writer") writer = open(dir.File("XFER.FIFO").c_str(), O_RDWR | O_CLOEXEC);
     Child run;
     ASSERT_TRUE(run.Start(In(dir, {"XFER.FIFO"})));
-    ASSERT_TRUE(run.WaitForOutput(kSorting)) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput(kProgressStart)) << run.Output();
     EXPECT_TRUE(run.StaysRunningFor(300));
     kill(run.pid(), SIGINT);
-    Outcome outcome = run.Wait(5000);
+    RunResult outcome = run.Wait(5000);
     EXPECT_EQ(outcome.exitCode, 255);
-    EXPECT_EQ(outcome.console, kSorting + "^C\r\n");
+    EXPECT_EQ(outcome.console, kProgressStart + "^C\r\n");
     if (writer >= 0) close(writer);
   }
 }
@@ -220,12 +222,12 @@ TEST_F(LogPipes, SigintEndsTheReadingOfALogThatNeverEnds) {
     }
     Child run;
     ASSERT_TRUE(run.Start(In(dir, {log})));
-    ASSERT_TRUE(run.WaitForOutput(kSorting)) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput(kProgressStart)) << run.Output();
     EXPECT_TRUE(run.StaysRunningFor(300));
     kill(run.pid(), SIGINT);
-    Outcome outcome = run.Wait(5000);
+    RunResult outcome = run.Wait(5000);
     EXPECT_EQ(outcome.exitCode, 255) << "still reading 5 s after the break";
-    EXPECT_EQ(outcome.console, kSorting + "^C\r\n");
+    EXPECT_EQ(outcome.console, kProgressStart + "^C\r\n");
     if (feeder > 0) {
       kill(feeder, SIGKILL);
       waitpid(feeder, nullptr, 0);
@@ -252,7 +254,7 @@ TEST_F(LogPipes, ALogThatGrowsDuringTheRunIsCountedAlikeByBothLists) {
     }
     _exit(0);
   }
-  Outcome outcome = run.Wait();
+  RunResult outcome = run.Wait();
   waitpid(appender, nullptr, 0);
   ASSERT_EQ(outcome.exitCode, 0) << outcome.console;
   std::string downloads = Contents(dir, "KW_DN10.TXT");

@@ -75,7 +75,7 @@ TEST(PhaseSweep, EveryFailureComesBackAsItsPhasesStatus) {
       EXPECT_TRUE(kPhaseMessages.count(status.message())) << status.message();
       bool cutShort = kKinds[k] == FaultKind::kRename && n > 1;
       if (!cutShort) {
-        EXPECT_EQ(ReportsIn(board.dir()), (Reports{"<none>", "<none>", "<none>"}));
+        EXPECT_EQ(ReportsIn(board.dir()), ReportSet());
       }
     }
   }

@@ -7,6 +7,7 @@
 // other accounts plant are not the run's, and a pipe log needs no /dev/fd.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +38,7 @@ std::string BoardLog() {
 // file is neither changed nor published, and the reports are right.
 TEST(PrivilegedRun, AScratchFileSwappedForALinkIsNeverFollowed) {
   const std::string log = BoardLog();
-  const Reports alone = ReportsAlone(log);
+  const ReportSet alone = ReportsAlone(log);
   TempDir outside;
   const std::string secret = "root-only secret text that must stay where it is\r\n";
   WriteFile(outside.File("secret"), secret);
@@ -47,8 +48,8 @@ TEST(PrivilegedRun, AScratchFileSwappedForALinkIsNeverFollowed) {
   launch.args = {"XFER.LOG"};
   Child run;
   ASSERT_TRUE(run.Start(launch));
-  ASSERT_TRUE(run.WaitForOutput(kSorting));
-  for (int waited = 0; waited < 500 && !PathExists(dir.File("KW_DN.TMP")); ++waited) usleep(10000);
+  ASSERT_TRUE(run.WaitForOutput(kProgressStart));
+  BecomesTrue([&] { return PathExists(dir.File("KW_DN.TMP")); }, 5000);
   for (const char* scratch : {"KW_UP.TMP", "KW_DN.TMP"}) {
     std::string link = dir.File(std::string(scratch) + ".swap");
     ASSERT_EQ(symlink(outside.File("secret").c_str(), link.c_str()), 0);
@@ -56,7 +57,7 @@ TEST(PrivilegedRun, AScratchFileSwappedForALinkIsNeverFollowed) {
   }
   {
     Writer feed = Writer::IntoFifo(dir.File("XFER.LOG"), log);
-    Outcome outcome = run.Wait();
+    RunResult outcome = run.Wait();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.console;
   }
   EXPECT_EQ(ReadFile(outside.File("secret")), secret);
@@ -76,7 +77,7 @@ TEST(PrivilegedRun, ALogLinkOfAnotherAccountCountsAsMissing) {
   TempDir planted;
   ASSERT_EQ(symlink(outside.File("secret.log").c_str(), planted.File("FILES.LOG").c_str()), 0);
   ASSERT_EQ(lchown(planted.File("FILES.LOG").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  Outcome run = RunProgramWith(TallyIn(planted));
+  RunResult run = RunTallyIn(planted);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.console.ends_with("\r\n\r\nERROR :  File FILES.LOG not found !\a\r\n\r\n\r\n")) << run.console;
 
@@ -84,13 +85,13 @@ TEST(PrivilegedRun, ALogLinkOfAnotherAccountCountsAsMissing) {
   WriteFile(callers.File("FILES.LOG"), BoardLog());
   ASSERT_EQ(symlink(outside.File("secret.log").c_str(), callers.File("ACTIVITY.LOG").c_str()), 0);
   ASSERT_EQ(lchown(callers.File("ACTIVITY.LOG").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  run = RunProgramWith(TallyIn(callers));
+  run = RunTallyIn(callers);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Contents(callers, "KW_UP10.TXT").find("System activity"), std::string::npos) << "no caller log read";
 
   TempDir own;
   ASSERT_EQ(symlink(outside.File("secret.log").c_str(), own.File("FILES.LOG").c_str()), 0);
-  run = RunProgramWith(TallyIn(own));
+  run = RunTallyIn(own);
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_EQ(ReportsIn(own), ReportsAlone(BoardLog())) << "the sysop's own link is read";
 }
@@ -105,7 +106,7 @@ TEST(PrivilegedRun, APipeLogNeedsNoFdLinks) {
   Launch launch = TallyIn(dir);
   launch.args = {"XFER.FIFO"};
   launch.withoutFdLinks = true;
-  Outcome run = RunProgramWith(launch);
+  RunResult run = RunProgramWith(launch);
   KW_REQUIRE_TOOL(run.exitCode != 125, "a mount namespace of its own (root)");
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_EQ(ReportsIn(dir), ReportsAlone(log));
@@ -121,31 +122,25 @@ class WaitingRun : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(dir_.File("FILES.LOG"), BoardLog());
-    for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
-      WriteFile(dir_.File(report), std::string("the earlier ") + report);
-    }
+    earlier_ = WriteEarlierReports(dir_);
     ASSERT_EQ(mkfifo(dir_.File("CALLS.FIFO").c_str(), 0600), 0);
     Launch launch = TallyIn(dir_);
     launch.args = {"FILES.LOG", "CALLS.FIFO"};
     ASSERT_TRUE(run_.Start(launch));
     ASSERT_TRUE(run_.WaitForOutput(kUploadStats)) << run_.Output();
-    for (int waited = 0; waited < 500 && !PathExists(dir_.File("KW_UP10.NEW")); ++waited) usleep(10000);
-    ASSERT_TRUE(PathExists(dir_.File("KW_UP10.NEW")));
+    ASSERT_TRUE(BecomesTrue([&] { return PathExists(dir_.File("KW_UP10.NEW")); }, 5000));
   }
 
-  void ExpectEarlierReports() {
-    for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
-      EXPECT_EQ(Contents(dir_, report), std::string("the earlier ") + report) << report;
-    }
-  }
+  void ExpectEarlierReports() { EXPECT_EQ(ReportsIn(dir_), earlier_); }
 
   TempDir dir_;
+  ReportSet earlier_;
   Child run_;
 };
 
 TEST_F(WaitingRun, SigtermRemovesTheNewReportAndTheLock) {
   kill(run_.pid(), SIGTERM);
-  Outcome outcome = run_.Wait(5000);
+  RunResult outcome = run_.Wait(5000);
   EXPECT_EQ(outcome.signal, SIGTERM);
   EXPECT_FALSE(PathExists(dir_.File("KW_UP10.NEW")));
   EXPECT_FALSE(PathExists(dir_.File("KW_TALLY.LCK")));
@@ -160,7 +155,7 @@ TEST_F(WaitingRun, ANewReportSwappedForALinkIsNeverPublished) {
   ASSERT_EQ(std::rename(link.c_str(), dir_.File("KW_UP10.NEW").c_str()), 0);
   {
     Writer feed = Writer::IntoFifo(dir_.File("CALLS.FIFO"), Call("USER1"));
-    Outcome outcome = run_.Wait();
+    RunResult outcome = run_.Wait();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.console.ends_with(ErrorLines("Could not create file statistics !"))) << outcome.console;
   }
@@ -178,7 +173,7 @@ TEST_F(WaitingRun, ANewReportLeftBySigkillIsRemovedByTheNextRun) {
   SetReadOnly(dir_.File("KW_DN10.TXT"), true);
   Launch next = TallyIn(dir_);
   next.args = {"XFER.LOG"};
-  Outcome outcome = RunProgramWith(next);
+  RunResult outcome = RunProgramWith(next);
   EXPECT_EQ(outcome.exitCode, 1) << outcome.console;
   EXPECT_FALSE(PathExists(dir_.File("KW_UP10.NEW")));
 }
@@ -196,7 +191,7 @@ TEST(PrivilegedRun, ANewReportKeepsTheModeAndOwnerOfTheOldOne) {
   WriteFile(dir.File("KW_DN10.TXT"), "earlier");
   ASSERT_EQ(chmod(dir.File("KW_DN10.TXT").c_str(), 0600), 0);
   Launch launch = TallyIn(dir);
-  Outcome run = RunProgramWith(launch);
+  RunResult run = RunProgramWith(launch);
   ASSERT_EQ(run.exitCode, 0) << run.console;
   struct stat up, down;
   ASSERT_EQ(stat(dir.File("KW_UP10.TXT").c_str(), &up), 0);
@@ -206,23 +201,6 @@ TEST(PrivilegedRun, ANewReportKeepsTheModeAndOwnerOfTheOldOne) {
   EXPECT_EQ(up.st_gid, nobody->pw_gid);
   EXPECT_EQ(down.st_mode & 07777, 0600u);
   EXPECT_NE(Contents(dir, "KW_UP10.TXT"), "earlier");
-}
-
-// The accounts of a shared board: nobody owns it (the BBS software's own
-// account), daemon is another account that may add names to it.
-struct Accounts {
-  struct passwd owner;
-  struct passwd another;
-};
-
-bool HaveAccounts(Accounts* accounts) {
-  struct passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr || geteuid() != 0) return false;
-  accounts->owner = *nobody;
-  struct passwd* daemon = getpwnam("daemon");
-  if (daemon == nullptr) return false;
-  accounts->another = *daemon;
-  return true;
 }
 
 // The board's owner links FILES.LOG and ACTIVITY.LOG to root-only files:
@@ -247,7 +225,7 @@ TEST(PrivilegedRun, TheBoardOwnersLinksLeadOnlyToWhatItCouldReadItself) {
   TempDir secretTransfers;
   MakeBoardOf(secretTransfers, accounts.owner, 0755);
   linkLog(secretTransfers, "FILES.LOG", "secret.log");
-  Outcome run = RunProgramWith(TallyIn(secretTransfers));
+  RunResult run = RunProgramWith(TallyIn(secretTransfers));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.console.ends_with("\r\n\r\nERROR :  File FILES.LOG not found !\a\r\n\r\n\r\n")) << run.console;
 
@@ -263,7 +241,7 @@ TEST(PrivilegedRun, TheBoardOwnersLinksLeadOnlyToWhatItCouldReadItself) {
   MakeBoardOf(open, accounts.owner, 0755);
   linkLog(open, "FILES.LOG", "open.log");
   linkLog(open, "ACTIVITY.LOG", "open-calls.log");
-  run = RunProgramWith(TallyIn(open));
+  run = RunTallyIn(open);
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_EQ(ReportsIn(open), ReportsAlone(BoardLog(), callerLog));
 }
@@ -278,7 +256,7 @@ TEST(PrivilegedRun, NoFileUnderARunsNamesIsWrittenUnlessItIsTheRunsOwn) {
   KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
   const char* const names[] = {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP", "KW_TALLY.LCK"};
   const std::string log = BoardLog();
-  const Reports alone = ReportsAlone(log);
+  const ReportSet alone = ReportsAlone(log);
 
   TempDir outside;
   TempDir linked;
@@ -291,7 +269,7 @@ TEST(PrivilegedRun, NoFileUnderARunsNamesIsWrittenUnlessItIsTheRunsOwn) {
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(link(target.c_str(), linked.File(name).c_str()), 0);
   }
-  Outcome run = RunProgramWith(TallyIn(linked));
+  RunResult run = RunTallyIn(linked);
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_EQ(ReportsIn(linked), alone);
   for (const char* name : names) {
@@ -314,7 +292,7 @@ TEST(PrivilegedRun, NoFileUnderARunsNamesIsWrittenUnlessItIsTheRunsOwn) {
     held.push_back(open(planted.File(name).c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_GE(held.back(), 0);
   }
-  run = RunProgramWith(TallyIn(planted));
+  run = RunTallyIn(planted);
   EXPECT_EQ(run.exitCode, 0) << run.console;
   EXPECT_EQ(ReportsIn(planted), alone);
   for (int fd : held) {
@@ -339,7 +317,7 @@ TEST(PrivilegedRun, LogsThatAnotherAccountPlantsAreNotTheRunsLogs) {
     const char* what;
     mode_t board;
     std::function<void(const TempDir&)> plant;
-    std::optional<Reports> reports;  // none: "File FILES.LOG not found !"
+    std::optional<ReportSet> reports;  // none: "File FILES.LOG not found !"
   };
   auto write = [&](const TempDir& board, const char* name, const std::string& text, const struct passwd& owner) {
     WriteFile(board.File(name), text);
@@ -373,7 +351,7 @@ TEST(PrivilegedRun, LogsThatAnotherAccountPlantsAreNotTheRunsLogs) {
     TempDir board;
     MakeBoardOf(board, accounts.owner, c.board);
     c.plant(board);
-    Outcome run = RunProgramWith(TallyIn(board), 10000);
+    RunResult run = RunProgramWith(TallyIn(board), 10000);
     if (c.reports) {
       EXPECT_EQ(run.exitCode, 0) << run.console;
       EXPECT_EQ(ReportsIn(board), *c.reports);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/faults/faults_fixture.h"
 
@@ -32,7 +33,7 @@ class Publish : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(dir_.File("FILES.LOG"), OldLog());
-    ASSERT_EQ(RunProgramWith(TallyIn(dir_)).exitCode, 0);
+    ASSERT_EQ(RunTallyIn(dir_).exitCode, 0);
     old_ = ReportsIn(dir_);
     fresh_ = ReportsAlone(NewLog());
     WriteFile(dir_.File("FILES.LOG"), NewLog());
@@ -42,23 +43,12 @@ class Publish : public ::testing::Test {
   // until it stalls.
   bool StartStalled(Child* run, const std::string& call) {
     return run->Start(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT_STALL=" + call})) &&
-           run->WaitForOutput(kStalled);
+           run->WaitForErrors(kStalled);
   }
 
   // The viewer's check of the set, as the seam build gives it through
   // pipes: Esc at the menu, if it comes to one.
-  Outcome View() {
-    int keys[2];
-    if (pipe2(keys, O_CLOEXEC) != 0) return {};
-    Launch view = TallyIn(dir_, KW_VIEW_FAULTS_PATH);
-    view.input = keys[0];
-    IgnoreWrite(write(keys[1], "\x1b", 1));
-    close(keys[1]);
-    Outcome outcome = RunProgramWith(view);
-    close(keys[0]);
-    return outcome;
-  }
-  static void IgnoreWrite(ssize_t) {}
+  RunResult View() { return RunProgram(KW_VIEW_FAULTS_PATH, {}, dir_.path(), "\x1b"); }
 
   bool NothingWaits() {
     return !PathExists(dir_.File("KW_TALLY.PUB")) && !PathExists(dir_.File("KW_UP10.NEW")) &&
@@ -66,18 +56,17 @@ class Publish : public ::testing::Test {
   }
 
   TempDir dir_;
-  Reports old_;
-  Reports fresh_;
+  ReportSet old_;
+  ReportSet fresh_;
 };
 
 // SIGTERM between two renames waits for the last one: the whole new set is
-// in place and nothing is left waiting (before: the handler removed the
-// complete new reports, leaving one new report among old ones).
+// in place and nothing is left waiting.
 TEST_F(Publish, SigtermWaitsUntilTheSetIsInPlace) {
   Child run;
   ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
   kill(run.pid(), SIGTERM);
-  Outcome outcome = run.Wait();
+  RunResult outcome = run.Wait();
   EXPECT_EQ(outcome.signal, SIGTERM);
   EXPECT_EQ(ReportsIn(dir_), fresh_);
   EXPECT_TRUE(NothingWaits());
@@ -91,14 +80,14 @@ TEST_F(Publish, AKilledPublishIsNoAnalysisAndTheNextRunFinishesIt) {
   ASSERT_TRUE(StartStalled(&run, "rename:2")) << run.Output();
   kill(run.pid(), SIGKILL);
   run.Wait();
-  EXPECT_EQ(ReportsIn(dir_), (Reports{fresh_.uploads, old_.downloads, old_.files}));
+  EXPECT_EQ(ReportsIn(dir_), (ReportSet{fresh_.uploads, old_.downloads, old_.files}));
 
-  Outcome view = View();
+  RunResult view = View();
   EXPECT_EQ(view.exitCode, 1);
   EXPECT_NE(view.console.find("ERROR :  File(s) missing, please run KW_TALLY.EXE !"), std::string::npos)
       << view.console;
 
-  Outcome next = RunProgramWith(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
+  RunResult next = RunProgramWith(TallyIn(dir_, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"}));
   EXPECT_EQ(next.exitCode, 1) << "failing at its first scratch file";
   EXPECT_EQ(ReportsIn(dir_), fresh_);
   EXPECT_TRUE(NothingWaits());
@@ -107,7 +96,7 @@ TEST_F(Publish, AKilledPublishIsNoAnalysisAndTheNextRunFinishesIt) {
 
 // A place that cannot take its new report stops the set before the first
 // rename: a directory put under a report's name during the run, and a report
-// made immutable (before: the reports before it were renamed, exit 1).
+// made immutable.
 TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
   for (const char* what : {"a directory", "an immutable report"}) {
     SCOPED_TRACE(what);
@@ -119,7 +108,7 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
     } else {
       ASSERT_EQ(system(("chattr +i " + dir_.File("KW_DN10.TXT")).c_str()), 0);
     }
-    Outcome outcome = run.Wait();
+    RunResult outcome = run.Wait();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.console.find("Could not create file statistics !"), std::string::npos) << outcome.console;
     EXPECT_EQ(Contents(dir_, "KW_UP10.TXT"), old_.uploads);
@@ -133,6 +122,85 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
       ASSERT_EQ(system(("chattr -i " + dir_.File("KW_DN10.TXT")).c_str()), 0);
     }
   }
+}
+
+// The set a run with --callers and --json publishes: the reports and the
+// JSON, its time of making aside (each run makes its own).
+struct PublishedSet {
+  ReportSet reports;
+  std::string json;
+  bool operator==(const PublishedSet&) const = default;
+};
+
+void PrintTo(const PublishedSet& set, std::ostream* out) {
+  PrintTo(set.reports, out);
+  *out << "--- LISTS.JSN\n" << set.json << "\n";
+}
+
+PublishedSet SetIn(const TempDir& dir) {
+  PublishedSet set{ReportsIn(dir), ReadFile(dir.File("LISTS.JSN"))};
+  size_t at = set.json.find("\"generated\"");
+  if (at != std::string::npos) set.json.erase(at, set.json.find('\n', at) - at);
+  return set;
+}
+
+// The JSON lists and the callers' report are part of the set: each
+// operation of a run with them made to fail in turn leaves either the whole
+// new set or the whole earlier one (a publish cut between two renames
+// finished by the next run), never a new JSON beside old reports, or the
+// reverse.
+TEST(PublishSet, TheJsonAndTheCallersReportGoWithTheSet) {
+  const std::vector<std::string> options = {"--callers", "--json=LISTS.JSN"};
+  auto board = [&](const TempDir& dir) {
+    WriteFile(dir.File("FILES.LOG"), OldLog());
+    WriteFile(dir.File("ACTIVITY.LOG"), Call("OLDUSER"));
+    EXPECT_EQ(RunTallyIn(dir, options).exitCode, 0);
+    WriteFile(dir.File("FILES.LOG"), NewLog());
+    WriteFile(dir.File("ACTIVITY.LOG"), Call("NEWUSER1") + Call("NEWUSER2") + Call("NEWUSER1"));
+  };
+  // The earlier set, the clean new one and every call of a clean run.
+  TempDir traces;
+  PublishedSet earlier, fresh;
+  std::vector<TracedCall> calls;
+  {
+    TempDir dir;
+    board(dir);
+    earlier = SetIn(dir);
+    Launch clean = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT_TRACE=" + traces.File("clean")});
+    clean.args = options;
+    ASSERT_EQ(RunProgramWith(clean).exitCode, 0);
+    fresh = SetIn(dir);
+    calls = ReadTrace(traces.File("clean"));
+  }
+  ASSERT_NE(earlier.json, fresh.json);
+  int failed = 0;
+  for (const TracedCall& call : calls) {
+    SCOPED_TRACE(call.Fault());
+    TempDir dir;
+    board(dir);
+    Launch faulty = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=" + call.Fault()});
+    faulty.args = options;
+    RunResult run = RunProgramWith(faulty);
+    ASSERT_EQ(run.signal, 0);
+    if (run.exitCode == 0) {
+      // A failed reading of the caller log counts what it read, quietly.
+      if (call.path != "ACTIVITY.LOG") {
+        EXPECT_EQ(SetIn(dir), fresh);
+      }
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(run.exitCode, 1);
+    if (PathExists(dir.File("KW_TALLY.PUB"))) {
+      // Cut between two renames: the next run puts the rest in place.
+      Launch next = TallyIn(dir, KW_TALLY_FAULTS_PATH, {"KW_FAULT=create:1"});
+      EXPECT_EQ(RunProgramWith(next).exitCode, 1);
+      EXPECT_EQ(SetIn(dir), fresh);
+    } else {
+      EXPECT_EQ(SetIn(dir), earlier);
+    }
+  }
+  EXPECT_GT(failed, 30);
 }
 
 }  // namespace

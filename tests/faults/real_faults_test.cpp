@@ -19,11 +19,11 @@ namespace {
 using namespace faults_fixture;
 
 const std::string kFailures[] = {
-    kSorting + ErrorLines("Could not create temporary files !"),
-    kSorting + kUploadStats + ErrorLines("Could not create upload statistics !"),
-    kSorting + kUploadStats + kDownloadStats + ErrorLines("Could not create download statistics !"),
-    kSorting + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create temporary file !"),
-    kSorting + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create file statistics !"),
+    kProgressStart + ErrorLines("Could not create temporary files !"),
+    kProgressStart + kUploadStats + ErrorLines("Could not create upload statistics !"),
+    kProgressStart + kUploadStats + kDownloadStats + ErrorLines("Could not create download statistics !"),
+    kProgressStart + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create temporary file !"),
+    kProgressStart + kUploadStats + kDownloadStats + kFileStats + ErrorLines("Could not create file statistics !"),
 };
 
 struct RunFile {
@@ -66,7 +66,7 @@ TEST(RealFaults, EachFileInTheWayEndsItsPhase) {
       TempDir dir;
       SmallBoard(dir);
       if (!way.make(dir, file.name)) continue;  // no full device here
-      Outcome run = RunProgramWith(TallyIn(dir));
+      RunResult run = RunTallyIn(dir);
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_EQ(run.console, kFailures[file.phase]);
       way.check(dir, file.name);
@@ -106,7 +106,7 @@ TEST(RealFaults, AFileSizeLimitEndsThePhaseThatPassesIt) {
     TempDir unlimited;
     WriteFile(unlimited.File("FILES.LOG"), c.transfers);
     if (!c.calls.empty()) WriteFile(unlimited.File("ACTIVITY.LOG"), c.calls);
-    ASSERT_EQ(RunProgramWith(TallyIn(unlimited)).exitCode, 0);
+    ASSERT_EQ(RunTallyIn(unlimited).exitCode, 0);
     if (std::string(c.target).ends_with(".TXT")) {
       EXPECT_GT(Contents(unlimited, c.target).size(), static_cast<size_t>(c.limit)) << "the board reaches the limit";
     }
@@ -116,7 +116,7 @@ TEST(RealFaults, AFileSizeLimitEndsThePhaseThatPassesIt) {
     if (!c.calls.empty()) WriteFile(dir.File("ACTIVITY.LOG"), c.calls);
     Launch launch = TallyIn(dir);
     launch.fileSizeLimit = c.limit;
-    Outcome run = RunProgramWith(launch);
+    RunResult run = RunProgramWith(launch);
     EXPECT_EQ(run.signal, 0) << "the program ignores SIGXFSZ, so the write fails instead";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.console, kFailures[c.phase]);
@@ -140,17 +140,13 @@ TEST(RealFaults, ADiskThatFillsLeavesTheEarlierReports) {
   std::string transfers;
   for (int u = 0; u < 1000; ++u) transfers += Transfer('D', "F.ZIP", "USER" + std::to_string(u));
   WriteFile(logs.File("FILES.LOG"), transfers);
-  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
-    WriteFile(disk.File(report), std::string("the earlier ") + report);
-  }
+  const ReportSet earlier = WriteEarlierReports(disk);
   Launch launch = TallyIn(disk);
   launch.args = {logs.File("FILES.LOG")};
-  Outcome run = RunProgramWith(launch);
+  RunResult run = RunProgramWith(launch);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.console, kFailures[0]);
-  for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
-    EXPECT_EQ(Contents(disk, report), std::string("the earlier ") + report);
-  }
+  EXPECT_EQ(ReportsIn(disk), earlier);
   EXPECT_EQ(umount(disk.path().c_str()), 0);
 }
 

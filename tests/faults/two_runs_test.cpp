@@ -9,10 +9,11 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,19 +46,12 @@ bool LockHeld(const TempDir& dir) {
   return held;
 }
 
-bool BecomesTrue(const std::function<bool()>& test, int boundMs = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  while (!test()) {
-    if (MillisecondsLeft(end) == 0) return false;
-    usleep(10 * 1000);
-  }
-  return true;
-}
-
 const std::string kWaitNotice = "Another run of KW_TALLY is at work in this board; waiting for it ....\r\n";
 
 // A run's console when it waited long enough to say so.
-std::string AfterTheWait(const std::string& console) { return kSorting + kWaitNotice + console.substr(kSorting.size()); }
+std::string AfterTheWait(const std::string& console) {
+  return kProgressStart + kWaitNotice + console.substr(kProgressStart.size());
+}
 
 Launch RunOn(const TempDir& dir, const std::string& transferLog) {
   Launch launch = TallyIn(dir);
@@ -68,8 +62,8 @@ Launch RunOn(const TempDir& dir, const std::string& transferLog) {
 TEST(TwoRuns, TheSecondWaitsForTheFirstAndEachReportsAsAlone) {
   const std::string logA = BoardLog("A", 30);
   const std::string logB = BoardLog("B", 20);
-  const Reports aloneA = ReportsAlone(logA, kCallerLog);
-  const Reports aloneB = ReportsAlone(logB, kCallerLog);
+  const ReportSet aloneA = ReportsAlone(logA, kCallerLog);
+  const ReportSet aloneB = ReportsAlone(logB, kCallerLog);
   ASSERT_NE(aloneA, aloneB);
 
   TempDir dir;
@@ -88,7 +82,7 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndEachReportsAsAlone) {
 
   {
     Writer feedA = Writer::IntoFifo(dir.File("A.LOG"), logA);
-    Outcome runA = first.Wait();
+    RunResult runA = first.Wait();
     EXPECT_EQ(runA.exitCode, 0);
     EXPECT_EQ(runA.console, kFinishedRun);
     // The second run now holds the lock, but cannot read its log yet.
@@ -96,7 +90,7 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndEachReportsAsAlone) {
     EXPECT_EQ(second.Output().find(kUploadStats), std::string::npos) << second.Output();
   }
   Writer feedB = Writer::IntoFifo(dir.File("B.LOG"), logB);
-  Outcome runB = second.Wait();
+  RunResult runB = second.Wait();
   EXPECT_EQ(runB.exitCode, 0);
   EXPECT_EQ(runB.console, AfterTheWait(kFinishedRun));
   EXPECT_EQ(ReportsIn(dir), aloneB);
@@ -117,7 +111,7 @@ TEST(TwoRuns, AHeldLockKeepsARunWaitingAndCtrlCStillEndsIt) {
   EXPECT_EQ(waiting.Output().find(kUploadStats), std::string::npos);
   EXPECT_FALSE(PathExists(dir.File("KW_UP.TMP"))) << "no scratch file before the lock";
   close(lock);
-  Outcome run = waiting.Wait();
+  RunResult run = waiting.Wait();
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, AfterTheWait(kFinishedRun));
   EXPECT_EQ(ReportsIn(dir), ReportsAlone(log, kCallerLog));
@@ -128,12 +122,12 @@ TEST(TwoRuns, AHeldLockKeepsARunWaitingAndCtrlCStillEndsIt) {
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   Child interrupted;
   ASSERT_TRUE(interrupted.Start(TallyIn(dir)));
-  ASSERT_TRUE(interrupted.WaitForOutput(kSorting));
+  ASSERT_TRUE(interrupted.WaitForOutput(kProgressStart));
   EXPECT_TRUE(interrupted.StaysRunningFor(300));
   kill(interrupted.pid(), SIGINT);
   run = interrupted.Wait(10000);
   EXPECT_EQ(run.exitCode, 255);
-  EXPECT_EQ(run.console, kSorting + "^C\r\n");
+  EXPECT_EQ(run.console, kProgressStart + "^C\r\n");
   close(lock);
 }
 
@@ -166,7 +160,7 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
   EXPECT_EQ(lockFile.st_mode & 0777, 0400u) << "only the owner may write a board of mode 0755";
   {
     Writer feed = Writer::IntoFifo(dir.File("A.LOG"), log);
-    Outcome outcome = run.Wait(20000);
+    RunResult outcome = run.Wait(20000);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.console;
     EXPECT_EQ(outcome.console, kFinishedRun);
   }
@@ -181,7 +175,7 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
   TempDir programs;
   Launch asOwner = TallyIn(unlisted, ProgramForEveryAccount(programs));
   asOwner.user = nobody->pw_uid;
-  Outcome outcome = RunProgramWith(asOwner);
+  RunResult outcome = RunProgramWith(asOwner);
   EXPECT_EQ(outcome.exitCode, 0) << outcome.console;
   EXPECT_EQ(outcome.console, kFinishedRun);
   ASSERT_EQ(chmod(unlisted.path().c_str(), 0755), 0);
@@ -192,7 +186,7 @@ TEST(TwoRuns, OnlyTheBoardsWritersCanMakeARunWait) {
 
 namespace {
 
-bool FinishedInTurn(const Outcome& run) {
+bool FinishedInTurn(const RunResult& run) {
   return run.exitCode == 0 && (run.console == kFinishedRun || run.console == AfterTheWait(kFinishedRun));
 }
 
@@ -210,8 +204,8 @@ TEST(TwoRuns, TheLockHoldsOffEveryAccountThatMayWriteTheBoard) {
   const std::string program = ProgramForEveryAccount(programs);
   const std::string logA = BoardLog("A", 30);
   const std::string logB = BoardLog("B", 20);
-  const Reports aloneA = ReportsAlone(logA);
-  const Reports aloneB = ReportsAlone(logB);
+  const ReportSet aloneA = ReportsAlone(logA);
+  const ReportSet aloneB = ReportsAlone(logB);
   for (bool rootHolds : {true, false}) {
     SCOPED_TRACE(rootHolds ? "root holds the lock" : "the board's owner holds the lock");
     TempDir dir;
@@ -233,7 +227,7 @@ TEST(TwoRuns, TheLockHoldsOffEveryAccountThatMayWriteTheBoard) {
     EXPECT_EQ(lockFile.st_mode & 0777, 0400u);
     Child second;
     ASSERT_TRUE(second.Start(waiting));
-    ASSERT_TRUE(second.WaitForOutput(kSorting)) << second.Output();
+    ASSERT_TRUE(second.WaitForOutput(kProgressStart)) << second.Output();
     EXPECT_TRUE(second.StaysRunningFor(500)) << second.Output();
     EXPECT_EQ(second.Output().find(kUploadStats), std::string::npos) << second.Output();
     struct stat stillHeld;
@@ -241,12 +235,12 @@ TEST(TwoRuns, TheLockHoldsOffEveryAccountThatMayWriteTheBoard) {
     EXPECT_EQ(stillHeld.st_ino, lockFile.st_ino) << "the waiting run left the lock file alone";
     {
       Writer feed = Writer::IntoFifo(dir.File("A.LOG"), logA);
-      Outcome runA = first.Wait();
+      RunResult runA = first.Wait();
       EXPECT_EQ(runA.exitCode, 0);
       EXPECT_EQ(runA.console, kFinishedRun);
       EXPECT_EQ(ReportsIn(dir), aloneA);
     }
-    Outcome runB = second.Wait();
+    RunResult runB = second.Wait();
     EXPECT_TRUE(FinishedInTurn(runB)) << runB.console;
     EXPECT_EQ(ReportsIn(dir), aloneB);
   }
@@ -269,7 +263,7 @@ TEST(TwoRuns, AQueueOfRunsRunsInTurnWithoutAFailure) {
     runs.push_back(std::make_unique<Child>());
     ASSERT_TRUE(runs.back()->Start(TallyIn(dir)));
   }
-  for (auto& run : runs) ASSERT_TRUE(run->WaitForOutput(kSorting)) << run->Output();
+  for (auto& run : runs) ASSERT_TRUE(run->WaitForOutput(kProgressStart)) << run->Output();
   unlink(dir.File("KW_TALLY.LCK").c_str());  // as a run ends
   close(lock);
 
@@ -288,7 +282,7 @@ TEST(TwoRuns, AQueueOfRunsRunsInTurnWithoutAFailure) {
   });
   int finished = 0;
   for (auto& run : runs) {
-    Outcome outcome = run->Wait(60000);
+    RunResult outcome = run->Wait(60000);
     if (FinishedInTurn(outcome)) {
       ++finished;
     } else {

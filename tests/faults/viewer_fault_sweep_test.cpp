@@ -6,7 +6,11 @@
 // output are pipes, so the screen arrives as plain text.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,22 +53,6 @@ std::string StampShown(const std::string& output) {
   return at == std::string::npos ? "" : output.substr(at + kAnalyzed.size(), 15);
 }
 
-struct Call {
-  std::string kind;
-  long n = 0;
-  size_t bytes = 0;
-  std::string state;
-  std::string path;
-};
-
-std::vector<Call> ReadTrace(const std::string& path) {
-  std::vector<Call> calls;
-  std::istringstream in(ReadFile(path));
-  Call call;
-  while (in >> call.kind >> call.n >> call.bytes >> call.state >> call.path) calls.push_back(call);
-  return calls;
-}
-
 class ViewerFaultSweep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,16 +62,10 @@ class ViewerFaultSweep : public ::testing::Test {
     calls_ = ReadTrace(trace_.File("clean"));
   }
 
-  struct Result {
-    int exitCode = -1;
-    int signal = 0;
-    std::string output;
-  };
-
   // Menu, F, a key, D, a key, U, a key, Esc; each key sent once the screen it
   // answers is there. A key that comes while the viewer still throws waiting
   // keys away is lost, so one that has no effect within a while is sent again.
-  Result Session(const std::string& fault, const std::string& tracePath) {
+  RunResult Session(const std::string& fault, const std::string& tracePath) {
     TempDir dir;
     for (const Report& report : kReports) WriteFile(dir.File(report.name), report.text);
     timespec written[2] = {{946684798, 0}, {946684798, 0}};  // 31/12/99 23:59:58 UTC
@@ -121,8 +103,7 @@ class ViewerFaultSweep : public ::testing::Test {
       }
     }
     close(keys[1]);
-    Outcome outcome = child.Wait(20000);
-    return {outcome.exitCode, outcome.signal, child.Output()};
+    return child.Wait(20000);
   }
 
   static size_t Occurrences(const std::string& text, const std::string& part) {
@@ -141,12 +122,12 @@ class ViewerFaultSweep : public ::testing::Test {
   }
 
   TempDir trace_;
-  Result clean_;
-  std::vector<Call> calls_;
+  RunResult clean_;
+  std::vector<TracedCall> calls_;
 };
 
 TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
-  for (const Call& call : calls_) {
+  for (const TracedCall& call : calls_) {
     EXPECT_TRUE(call.kind == "open" || call.kind == "time" || call.kind == "read" || call.kind == "close")
         << "the viewer only reads: " << call.kind;
   }
@@ -156,14 +137,13 @@ TEST_F(ViewerFaultSweep, EveryFileOperationOfASessionFailsInTurn) {
   for (size_t i = 1; i < 4; ++i) ASSERT_EQ(calls_[i].path, "KW_UP10.TXT");
 
   for (size_t at = 0; at < calls_.size(); ++at) {
-    const Call& call = calls_[at];
-    std::string fault = call.kind + ":" + std::to_string(call.n);
-    SCOPED_TRACE(fault + " on " + call.path);
-    Result run = Session(fault, trace_.File("faulty"));
+    const TracedCall& call = calls_[at];
+    SCOPED_TRACE(call.Fault() + " on " + call.path);
+    RunResult run = Session(call.Fault(), trace_.File("faulty"));
     ASSERT_EQ(run.signal, 0) << run.output;
-    std::vector<Call> met = ReadTrace(trace_.File("faulty"));
+    std::vector<TracedCall> met = ReadTrace(trace_.File("faulty"));
     ASSERT_GT(met.size(), at);
-    EXPECT_EQ(met[at].state, "FAILED");
+    EXPECT_TRUE(met[at].failed);
 
     if (at == 0) {  // no journal of a publish to open: nothing changes
       EXPECT_EQ(run.exitCode, 0);

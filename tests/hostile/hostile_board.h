@@ -18,30 +18,20 @@
 namespace hostile {
 
 using reference_model::Board;
-using reference_model::Reports;
 
 inline void WriteBoard(const TempDir& dir, const Board& board) {
   WriteFile(dir.File("FILES.LOG"), board.transferLog);
   if (board.hasCallerLog) WriteFile(dir.File("ACTIVITY.LOG"), board.callerLog);
 }
 
-inline Reports ReportsIn(const TempDir& dir) {
-  return {tally_fixture::Contents(dir, "KW_UP10.TXT"), tally_fixture::Contents(dir, "KW_DN10.TXT"),
-          tally_fixture::Contents(dir, "KW_DNFIL.TXT")};
-}
-
 // A finished run: exit code 0, every progress line and the closing line and
 // nothing else on the console (a sanitizer report would show there), the
 // reports as the model has them, and no scratch file left behind.
 inline void ExpectReportsAsModelled(const TempDir& dir, const Board& expected) {
-  tally_fixture::TallyRun run = tally_fixture::RunTallyIn(dir);
+  RunResult run = tally_fixture::RunTallyIn(dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.console, tally_fixture::kFinishedRun);
-  Reports want = reference_model::Analyse(expected);
-  Reports got = ReportsIn(dir);
-  EXPECT_EQ(got.upload, want.upload);
-  EXPECT_EQ(got.download, want.download);
-  EXPECT_EQ(got.files, want.files);
+  EXPECT_EQ(ReportsIn(dir), reference_model::Analyse(expected));
   for (const char* scratch : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
     EXPECT_FALSE(PathExists(dir.File(scratch))) << scratch;
   }

@@ -146,7 +146,7 @@ TEST(HostileLogs, TheModelWritesTheWorkedExamples) {
                                     Repeat(5, Transfer('U', "B.ZIP", "BOB")) + Repeat(12, Transfer('D', "C.ZIP", "CAROL")),
                                 Repeat(40, Call("ALICE")) + Repeat(4, Call("CAROL", '*')) + Repeat(76, Call("CAROL")) +
                                     Call("SYSOP"));
-  EXPECT_EQ(reference_model::Analyse(uploads).upload, Golden("upload_report_example.txt"));
+  EXPECT_EQ(reference_model::Analyse(uploads).uploads, Golden("upload_report_example.txt"));
   Board files = NoCallerLog(Repeat(2, Transfer('D', "GAMES123.ZIP", "ANN")) + Transfer('D', "UTILS999.ARJ", "ANN") +
                             Transfer('D', "GAMES123.ZIP", "BEN"));
   EXPECT_EQ(reference_model::Analyse(files).files, Golden("files_report_example.txt"));
@@ -178,11 +178,7 @@ TEST(HostileLogs, EveryVectorPathGivesTheReportsTheInputDefines) {
         reading.vectors = path;
         EXPECT_TRUE(run.Run(&reading).ok());
       }
-      hostile::Reports want = reference_model::Analyse(c.board);
-      hostile::Reports got = hostile::ReportsIn(dir);
-      EXPECT_EQ(got.upload, want.upload);
-      EXPECT_EQ(got.download, want.download);
-      EXPECT_EQ(got.files, want.files);
+      EXPECT_EQ(ReportsIn(dir), reference_model::Analyse(c.board));
     }
   }
 }

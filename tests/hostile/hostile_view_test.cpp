@@ -19,6 +19,7 @@
 
 #include "console/cp865_glyphs.h"
 #include "tests/analyser/tally_fixture.h"
+#include "tests/support/every_byte.h"
 #include "tests/support/reference_model.h"
 #include "tests/viewer/viewer_fixture.h"
 
@@ -121,15 +122,7 @@ using HostileView = ViewerTest;
 
 TEST_F(HostileView, AReportOfEveryByteValueShowsEachAsItsGlyph) {
   WriteReports();
-  // Four rows of 64 byte values; CR, LF and Ctrl-Z end lines and the text, so
-  // they stand where they do that, and the bell and the backspace where they
-  // act between glyphs.
-  std::string report;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 7 && b != 8 && b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
-    if (b % 64 == 63) report += "\r\n";
-  }
-  report += "bell[\x07] back[x\x08y]\r\n" "lone CR\r" "lone LF\n" "end\x1A" "not shown\r\n";
+  const std::string report = EveryByteReport();
   WriteFile(dir_.File("KW_DNFIL.TXT"), report);
   ASSERT_TRUE(StartViewer());
   ASSERT_TRUE(Shows(MenuScreenShowing(kStamp)));
@@ -147,12 +140,7 @@ TEST_F(HostileView, AReportOfEveryByteValueShowsEachAsItsGlyph) {
 // frame is drawn with the DEC line-drawing set.
 TEST_F(HostileView, UnderAnEightBitLocaleNoByteOfTheC1RangeIsSent) {
   WriteReports();
-  std::string report;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
-    if (b % 64 == 63) report += "\r\n";
-  }
-  WriteFile(dir_.File("KW_DNFIL.TXT"), report);
+  WriteFile(dir_.File("KW_DNFIL.TXT"), EveryByteReport());
   ASSERT_TRUE(tmux_.Start(kViewer, dir_.path(), {"TZ=UTC0", "LC_ALL=C", "LANG=C"})) << tmux_.error();
   ASSERT_TRUE(tmux_.WaitForText("Select item from menu")) << tmux_.lastScreen().Dump();
   size_t before = tmux_.OutputSize();

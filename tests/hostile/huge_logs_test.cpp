@@ -15,7 +15,6 @@
 
 #include "tests/analyser/tally_fixture.h"
 #include "tests/hostile/hostile_board.h"
-#include "tests/support/child_process.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ using tally_fixture::Transfer;
 
 constexpr off_t kHundredMegabytes = 100L * 1024 * 1024;
 
-struct MeasuredRun {
-  int exitCode = -1;
-  long peakKilobytes = 0;
-};
-
 // The high-water mark of the process's resident memory, 0 when it is gone.
 long PeakKilobytesOf(pid_t pid) {
   std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
@@ -37,29 +31,27 @@ long PeakKilobytesOf(pid_t pid) {
   return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
 }
 
-// Runs KW_TALLY in the directory with its output thrown away and reports its
-// peak resident memory. The peak is read from the running program itself:
-// a child's resource usage would also count the pages it shared with this
-// process between the fork and the exec. It only rises, so the last reading
-// before the end holds the peak of every phase. The sanitizer's quarantine
-// of freed blocks is no memory of the program's, so it is switched off.
-MeasuredRun RunMeasured(const TempDir& dir) {
+// Runs KW_TALLY in the directory and reports its peak resident memory. The
+// peak is read from the running program itself: a child's resource usage
+// would also count the pages it shared with this process between the fork
+// and the exec. It only rises, so the last reading before the end holds the
+// peak of every phase. The sanitizer's quarantine of freed blocks is no
+// memory of the program's, so it is switched off.
+RunResult RunMeasured(const TempDir& dir, long* peakKilobytes) {
   const char* options = std::getenv("ASAN_OPTIONS");
-  child_process::Launch launch;
-  launch.program = KW_TALLY_PATH;
-  launch.directory = dir.path();
-  launch.environment = {"ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0"};
-  child_process::Child child;
-  if (!child.Start(launch)) return {};
+  Child child;
+  *peakKilobytes = 0;
+  if (!child.Start(tally_fixture::TallyIn(
+          dir, KW_TALLY_PATH, {"ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0"}))) {
+    return {};
+  }
   // Started: from the exec on, the memory is the program's.
-  MeasuredRun run;
   while (child.Running()) {
-    run.peakKilobytes = std::max(run.peakKilobytes, PeakKilobytesOf(child.pid()));
+    *peakKilobytes = std::max(*peakKilobytes, PeakKilobytesOf(child.pid()));
     child.Output();  // keeps the pipe from filling
     usleep(5000);
   }
-  run.exitCode = child.Wait().exitCode;
-  return run;
+  return child.Wait();
 }
 
 // A file of the given bytes, then NUL bytes up to the size, written sparsely.
@@ -118,24 +110,19 @@ TEST(HugeLogs, A100MegabyteLogWithoutALineEndIsOneCutLine) {
   // Its first 255 characters are the whole of what either log holds.
   Board defined{transfer + std::string(4096, '\0'), true, call + std::string(4096, '\0')};
   hostile::ExpectReportsAsModelled(dir, defined);
-  EXPECT_NE(hostile::ReportsIn(dir).download.find("[1]   NNNNNNNNNNNNNNNNNNNNNNNNN          1               0             1"),
+  EXPECT_NE(ReportsIn(dir).downloads.find("[1]   NNNNNNNNNNNNNNNNNNNNNNNNN          1               0             1"),
             std::string::npos);
 }
 
 TEST(HugeLogs, AMillionUsersStayWithinTheirRecordsWorthOfMemory) {
   TempDir dir;
   hostile::WriteBoard(dir, ManyUsers(1000000, 1));
-  MeasuredRun run = RunMeasured(dir);
-  EXPECT_EQ(run.exitCode, 0);
-  Board expected = RankedUsersOnly();
-  hostile::Reports want = reference_model::Analyse(expected);
-  hostile::Reports got = hostile::ReportsIn(dir);
-  EXPECT_EQ(got.upload, want.upload);
-  EXPECT_EQ(got.download, want.download);
-  EXPECT_EQ(got.files, want.files);
+  long peak = 0;
+  EXPECT_EQ(RunMeasured(dir, &peak).exitCode, 0);
+  EXPECT_EQ(ReportsIn(dir), reference_model::Analyse(RankedUsersOnly()));
   // A user's record is 64 bytes, held in each of the two scratch files and
   // once more beside its key: a few copies of 64 MB, far from a copy per line.
-  EXPECT_LT(run.peakKilobytes, 400L * 1024) << "peak " << run.peakKilobytes << " KB";
+  EXPECT_LT(peak, 400L * 1024) << "peak " << peak << " KB";
 }
 
 TEST(HugeLogs, TwiceTheLinesForTheSameUsersTakeNoMoreMemory) {
@@ -143,10 +130,8 @@ TEST(HugeLogs, TwiceTheLinesForTheSameUsersTakeNoMoreMemory) {
   for (int times = 1; times <= 2; ++times) {
     TempDir dir;
     hostile::WriteBoard(dir, ManyUsers(250000, times));
-    MeasuredRun run = RunMeasured(dir);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(hostile::ReportsIn(dir).download, reference_model::Analyse(RankedUsersOnly()).download);
-    peak[times - 1] = run.peakKilobytes;
+    EXPECT_EQ(RunMeasured(dir, &peak[times - 1]).exitCode, 0);
+    EXPECT_EQ(ReportsIn(dir).downloads, reference_model::Analyse(RankedUsersOnly()).downloads);
   }
   EXPECT_LT(peak[1], peak[0] + peak[0] / 10) << "peaks " << peak[0] << " and " << peak[1] << " KB";
 }

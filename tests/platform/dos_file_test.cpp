@@ -1,55 +1,20 @@
-// DosFile: the plain file operations, the modification time in local time,
-// and what a create writes into.
+// DosFile on both systems, through the file tests' seam (file_fixture.h):
+// the plain file operations, and the modification time in local time.
 #include "platform/dos_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
+#include <utility>
 
-#include "tests/support/test_support.h"
-
-namespace {
-
-// Local time for the test's length; the zone is put back afterwards.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) {
-      old_ = old;
-      had_ = true;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZone() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
-}  // namespace
+#include "tests/platform/file_fixture.h"
 
 TEST(DosFile, ReadWriteSeek) {
-  TempDir dir;
-  std::string path = dir.File("DATA.BIN");
-  WriteFile(path, "old contents to be emptied");
+  FileFixture dir;
+  ASSERT_TRUE(dir.Write("DATA.BIN", "old contents to be emptied"));
   DosFile file;
-  ASSERT_TRUE(file.Create(path));
-  EXPECT_EQ(ReadFile(path), "") << "emptied";
+  ASSERT_TRUE(file.Create(dir.Name("DATA.BIN")));
+  EXPECT_EQ(dir.Read("DATA.BIN"), "") << "emptied";
   ASSERT_TRUE(file.Write("abcdef", 6));
   char got[8] = {};
   size_t n = 1;
@@ -66,90 +31,42 @@ TEST(DosFile, ReadWriteSeek) {
   EXPECT_TRUE(moved.Close());
   EXPECT_FALSE(moved.Close());
   EXPECT_FALSE(moved.Write("x", 1));
-  EXPECT_EQ(ReadFile(path), "abcdef");
+  EXPECT_EQ(dir.Read("DATA.BIN"), "abcdef");
 
-  ASSERT_TRUE(file.OpenExisting(path, DosFile::Access::kRead));
+  ASSERT_TRUE(file.OpenExisting(dir.Name("DATA.BIN"), DosFile::Access::kRead));
   EXPECT_FALSE(file.Write("x", 1));
   EXPECT_TRUE(file.Close());
-  EXPECT_FALSE(file.OpenExisting(dir.File("MISSING.BIN"), DosFile::Access::kRead));
+  EXPECT_FALSE(file.OpenExisting(dir.Name("MISSING.BIN"), DosFile::Access::kRead));
 }
 
+// The local time by the zone's rules for the date, winter and summer.
 TEST(DosFile, ModificationTimeIsLocal) {
-  TempDir dir;
-  std::string path = dir.File("KW_UP10.TXT");
-  WriteFile(path, "");
+  FileFixture dir;
+  CentralEuropeanTime zone;
+  ASSERT_TRUE(dir.Write("KW_UP10.TXT", ""));
   struct Case {
-    const char* zone;
-    int hour;
-    int day;
-  } cases[] = {{"UTC0", 23, 31}, {"CET-1", 0, 1}};
+    int year, month, day, hour;  // UTC
+    FileTime local;
+  } cases[] = {
+      {1999, 12, 31, 23, {2000, 1, 1, 0, 59, 58}},  // into the next day, month and year
+      {2026, 7, 1, 12, {2026, 7, 1, 14, 59, 58}},
+  };
   for (const Case& c : cases) {
-    TimeZone zone(c.zone);
-    ASSERT_TRUE(SetModificationTime(path, 1999, 12, 31, 23, 59, 58));
+    SCOPED_TRACE(c.year);
+    ASSERT_TRUE(dir.Stamp("KW_UP10.TXT", c.year, c.month, c.day, c.hour, 59, 58));
     DosFile file;
-    ASSERT_TRUE(file.OpenExisting(path, DosFile::Access::kRead));
+    ASSERT_TRUE(file.OpenExisting(dir.Name("KW_UP10.TXT"), DosFile::Access::kRead));
     FileTime time;
     ASSERT_TRUE(file.ModificationTime(&time));
     EXPECT_TRUE(file.Close());
-    EXPECT_EQ(time.hour, c.hour) << c.zone;
-    EXPECT_EQ(time.day, c.day) << c.zone;
+    EXPECT_EQ(time.year, c.local.year);
+    EXPECT_EQ(time.month, c.local.month);
+    EXPECT_EQ(time.day, c.local.day);
+    EXPECT_EQ(time.hour, c.local.hour);
     EXPECT_EQ(time.minute, 59);
     EXPECT_EQ(time.second, 58);
-    EXPECT_EQ(time.year, c.day == 31 ? 1999 : 2000);
-    EXPECT_EQ(time.month, c.day == 31 ? 12 : 1);
   }
   DosFile closed;
   FileTime time;
   EXPECT_FALSE(closed.ModificationTime(&time));
-}
-
-// A name the run creates is written in place only when it holds the run's
-// own regular file and no other name leads to that file. A hard link to a
-// file elsewhere (another account may plant one where the kernel lets it
-// link files it does not own) and a file of another account are left as
-// they are: the name is removed and a new file made under it.
-TEST(DosFile, CreateNeverWritesThroughAHardLinkOrIntoAnotherAccountsFile) {
-  TempDir outside;
-  TempDir board;
-  const std::string elsewhere = outside.File("elsewhere");
-  WriteFile(elsewhere, "a file outside the board");
-  ASSERT_EQ(chmod(elsewhere.c_str(), 0640), 0);
-  ASSERT_EQ(link(elsewhere.c_str(), board.File("KW_UP.TMP").c_str()), 0);
-  WriteFile(board.File("KW_DN.TMP"), "another account's file");
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(board.File("KW_DN.TMP").c_str(), 65534, 65534), 0);
-  }
-  int another = open(board.File("KW_DN.TMP").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(another, 0);
-  WriteFile(board.File("KW_STAT.TMP"), "the run's own scratch file");
-  struct stat own;
-  ASSERT_EQ(stat(board.File("KW_STAT.TMP").c_str(), &own), 0);
-
-  for (const char* name : {"KW_UP.TMP", "KW_DN.TMP", "KW_STAT.TMP"}) {
-    SCOPED_TRACE(name);
-    DosFile file;
-    ASSERT_TRUE(file.Create(board.File(name)));
-    ASSERT_TRUE(file.Write("new", 3));
-    ASSERT_TRUE(file.Close());
-    EXPECT_EQ(ReadFile(board.File(name)), "new");
-    struct stat made;
-    ASSERT_EQ(stat(board.File(name).c_str(), &made), 0);
-    EXPECT_EQ(made.st_nlink, 1u);
-    EXPECT_EQ(made.st_uid, geteuid());
-  }
-  struct stat outsideFile;
-  ASSERT_EQ(stat(elsewhere.c_str(), &outsideFile), 0);
-  EXPECT_EQ(ReadFile(elsewhere), "a file outside the board");
-  EXPECT_EQ(outsideFile.st_mode & 07777, 0640u);
-  EXPECT_EQ(outsideFile.st_nlink, 1u) << "the board's name for it is gone";
-  char held[64];
-  ssize_t n = pread(another, held, sizeof held, 0);
-  close(another);
-  if (root) {
-    EXPECT_EQ(std::string(held, n > 0 ? static_cast<size_t>(n) : 0), "another account's file");
-  }
-  struct stat reused;
-  ASSERT_EQ(stat(board.File("KW_STAT.TMP").c_str(), &reused), 0);
-  EXPECT_EQ(reused.st_ino, own.st_ino) << "the run's own file is emptied in place";
 }

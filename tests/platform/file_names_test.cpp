@@ -186,27 +186,6 @@ std::string ReadThrough(const std::string& name, DosFile::Links links) {
   return text;
 }
 
-struct Accounts {
-  uid_t nobody = 0;
-  gid_t nogroup = 0;
-  uid_t daemon = 0;
-  gid_t daemonGroup = 0;
-};
-
-// Root and two accounts besides it: nobody owns the board, daemon is
-// another account that may add names to it.
-bool HaveAccounts(Accounts* accounts) {
-  struct passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr || geteuid() != 0) return false;
-  accounts->nobody = nobody->pw_uid;
-  accounts->nogroup = nobody->pw_gid;
-  struct passwd* daemon = getpwnam("daemon");
-  if (daemon == nullptr) return false;
-  accounts->daemon = daemon->pw_uid;
-  accounts->daemonGroup = daemon->pw_gid;
-  return true;
-}
-
 }  // namespace
 
 // A relative link is read from the directory that holds it, whatever the
@@ -258,7 +237,7 @@ TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
   std::filesystem::create_directory(outside.File("closed"));
   ASSERT_EQ(chmod(outside.File("closed").c_str(), 0700), 0);
   TempDir board;
-  ASSERT_EQ(chown(board.path().c_str(), accounts.nobody, accounts.nogroup), 0);
+  ASSERT_EQ(chown(board.path().c_str(), accounts.owner.pw_uid, accounts.owner.pw_gid), 0);
   ASSERT_EQ(chmod(board.path().c_str(), 0755), 0);
   struct Case {
     const char* link;    // nobody's, in nobody's board
@@ -272,8 +251,8 @@ TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
       {"ROOT.LOG", "root-only", 0600, 0, false, false, false},
       {"CLOSED.LOG", "closed/everyones", 0644, 0, false, false, false},
       {"EVERYONES.LOG", "everyones", 0644, 0, true, true, true},
-      {"NOBODYS.LOG", "nobodys", 0600, accounts.nobody, true, true, false},  // daemon may not open it
-      {"DAEMONS.LOG", "daemons", 0600, accounts.daemon, false, false, false},  // nobody may not read it
+      {"NOBODYS.LOG", "nobodys", 0600, accounts.owner.pw_uid, true, true, false},  // daemon may not open it
+      {"DAEMONS.LOG", "daemons", 0600, accounts.another.pw_uid, false, false, false},  // nobody may not read it
   };
   for (const Case& c : cases) {
     const std::string target = outside.File(c.target);
@@ -281,7 +260,7 @@ TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
     ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
     ASSERT_EQ(chown(target.c_str(), c.owner, 0), 0);
     ASSERT_EQ(symlink(target.c_str(), board.File(c.link).c_str()), 0);
-    ASSERT_EQ(lchown(board.File(c.link).c_str(), accounts.nobody, accounts.nogroup), 0);
+    ASSERT_EQ(lchown(board.File(c.link).c_str(), accounts.owner.pw_uid, accounts.owner.pw_gid), 0);
   }
   std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)));
   ASSERT_EQ(getgroups(static_cast<int>(groups.size()), groups.data()), static_cast<int>(groups.size()));
@@ -302,7 +281,9 @@ TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
   EXPECT_EQ(ReadThrough(outside.File("daemons"), DosFile::Links::kOwnersOnly), "daemons");
 
   RunResult run = RunInChild([&] {
-    if (setgroups(0, nullptr) != 0 || setgid(accounts.daemonGroup) != 0 || setuid(accounts.daemon) != 0) _exit(2);
+    if (setgroups(0, nullptr) != 0 || setgid(accounts.another.pw_gid) != 0 || setuid(accounts.another.pw_uid) != 0) {
+      _exit(2);
+    }
     int wrong = 0;
     for (const Case& c : cases) {
       bool read = ReadThrough(board.File(c.link), DosFile::Links::kOwnersOnly) == c.target;
@@ -314,7 +295,7 @@ TEST(FileNames, AnotherAccountsLinkLeadsOnlyToWhatThatAccountCouldRead) {
     }
     _exit(wrong == 0 ? 0 : 1);
   });
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 namespace {
@@ -381,10 +362,10 @@ TEST(FileNames, LogsPlantedByOtherAccounts) {
     const char* const kinds[] = {"file", "FIFO", "device"};
     SCOPED_TRACE(Octal(c.board) + " board, " + whose[c.who] + " " + kinds[static_cast<int>(c.kind)]);
     TempDir board;
-    ASSERT_EQ(chown(board.path().c_str(), accounts.nobody, accounts.nogroup), 0);
+    ASSERT_EQ(chown(board.path().c_str(), accounts.owner.pw_uid, accounts.owner.pw_gid), 0);
     ASSERT_EQ(chmod(board.path().c_str(), c.board), 0);
-    uid_t owner = c.who == kBoardOwner ? accounts.nobody : c.who == kRun ? 0 : accounts.daemon;
-    Plant(board.File("ACTIVITY.LOG"), c.kind, owner, accounts.daemonGroup, "calls");
+    uid_t owner = c.who == kBoardOwner ? accounts.owner.pw_uid : c.who == kRun ? 0 : accounts.another.pw_uid;
+    Plant(board.File("ACTIVITY.LOG"), c.kind, owner, accounts.another.pw_gid, "calls");
     EXPECT_EQ(NameExists(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnly), c.log);
     EXPECT_EQ(ReadThrough(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnly) != "<refused>", c.log);
     EXPECT_EQ(NameExists(board.File("ACTIVITY.LOG"), DosFile::Links::kOwnersOnlyNoDevices), c.report);
@@ -392,7 +373,7 @@ TEST(FileNames, LogsPlantedByOtherAccounts) {
               c.report);
     // The board owner's link to such an entry of the board makes it no log either.
     ASSERT_EQ(symlink("ACTIVITY.LOG", board.File("CALLS.LOG").c_str()), 0);
-    ASSERT_EQ(lchown(board.File("CALLS.LOG").c_str(), accounts.nobody, accounts.nogroup), 0);
+    ASSERT_EQ(lchown(board.File("CALLS.LOG").c_str(), accounts.owner.pw_uid, accounts.owner.pw_gid), 0);
     EXPECT_EQ(NameExists(board.File("CALLS.LOG"), DosFile::Links::kOwnersOnly), c.log);
   }
 }
@@ -405,6 +386,8 @@ TEST(FileNames, LogsPlantedByOtherAccounts) {
 TEST(FileNames, ALogsCaseTwinOfAnotherAccountComesLast) {
   Accounts accounts;
   KW_REQUIRE_TOOL(HaveAccounts(&accounts), "root and the accounts nobody and daemon");
+  const uid_t owner = accounts.owner.pw_uid;
+  const uid_t another = accounts.another.pw_uid;
   struct Entry {
     const char* name;
     uid_t owner;
@@ -415,18 +398,17 @@ TEST(FileNames, ALogsCaseTwinOfAnotherAccountComesLast) {
     const char* log;    // what FILES.LOG reads as a log
     const char* other;  // and as any other name
   } cases[] = {
-      {0775, {{"files.log", accounts.nobody}, {"FILES.LOG", accounts.daemon}}, "files.log", "FILES.LOG"},
-      {01775, {{"Files.Log", 0}, {"FILES.LOG", accounts.daemon}, {"files.log", accounts.daemon}}, "Files.Log",
-       "FILES.LOG"},
-      {01777, {{"files.log", accounts.nobody}, {"FILES.LOG", 0}}, "FILES.LOG", "FILES.LOG"},
-      {01777, {{"Files.log", accounts.daemon}, {"files.log", accounts.nobody}}, "files.log", "Files.log"},
-      {01777, {{"FILES.LOG", accounts.daemon}}, "<refused>", "FILES.LOG"},
-      {0755, {{"files.log", accounts.nobody}, {"FILES.LOG", accounts.daemon}}, "FILES.LOG", "FILES.LOG"},
+      {0775, {{"files.log", owner}, {"FILES.LOG", another}}, "files.log", "FILES.LOG"},
+      {01775, {{"Files.Log", 0}, {"FILES.LOG", another}, {"files.log", another}}, "Files.Log", "FILES.LOG"},
+      {01777, {{"files.log", owner}, {"FILES.LOG", 0}}, "FILES.LOG", "FILES.LOG"},
+      {01777, {{"Files.log", another}, {"files.log", owner}}, "files.log", "Files.log"},
+      {01777, {{"FILES.LOG", another}}, "<refused>", "FILES.LOG"},
+      {0755, {{"files.log", owner}, {"FILES.LOG", another}}, "FILES.LOG", "FILES.LOG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Octal(c.board) + " board, " + c.log);
     TempDir board;
-    ASSERT_EQ(chown(board.path().c_str(), accounts.nobody, accounts.nogroup), 0);
+    ASSERT_EQ(chown(board.path().c_str(), accounts.owner.pw_uid, accounts.owner.pw_gid), 0);
     ASSERT_EQ(chmod(board.path().c_str(), c.board), 0);
     for (const Entry& entry : c.entries) Plant(board.File(entry.name), Kind::kRegular, entry.owner, 0, entry.name);
     EXPECT_EQ(ReadThrough(board.File("FILES.LOG"), DosFile::Links::kOwnersOnly), c.log);

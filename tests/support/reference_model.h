@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/report_set.h"
+
 namespace reference_model {
 
 constexpr size_t kLineMax = 255;
@@ -100,12 +102,6 @@ struct Board {
   std::string transferLog;
   bool hasCallerLog = false;  // ACTIVITY.LOG is there
   std::string callerLog;
-};
-
-struct Reports {
-  std::string upload;    // KW_UP10.TXT
-  std::string download;  // KW_DN10.TXT
-  std::string files;     // KW_DNFIL.TXT
 };
 
 struct TransferFields {
@@ -210,9 +206,9 @@ inline std::string TopFiles(std::vector<Tally> files) {
   return report;
 }
 
-// The three reports of a run in a directory with FILES.LOG (and ACTIVITY.LOG
-// when the board has one) and no arguments.
-inline Reports Analyse(const Board& board) {
+// The reports of a run in a directory with FILES.LOG (and ACTIVITY.LOG when
+// the board has one) and no arguments: the three, and no callers' report.
+inline ReportSet Analyse(const Board& board) {
   std::vector<Tally> users, files;
   std::map<std::string, size_t> userAt, fileAt;
   int64_t downloads = 0, uploads = 0;

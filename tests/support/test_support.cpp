@@ -1,21 +1,18 @@
-// Temporary directories, files and program runs for the tests.
+// Temporary directories and files for the tests.
 #include "tests/support/test_support.h"
 
-#include "tests/support/child_process.h"
-
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <thread>
+#include <utility>
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kw_test_XXXXXX").string();
@@ -51,65 +48,28 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-namespace {
-
-// Reads the child's output to its end, then waits for it.
-RunResult CollectChild(pid_t pid, int outFd) {
-  RunResult result;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(outFd, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-  close(outFd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+std::string Contents(const TempDir& dir, const std::string& name) {
+  return PathExists(dir.File(name)) ? ReadFile(dir.File(name)) : "<none>";
 }
 
-}  // namespace
+ReportSet ReportsIn(const TempDir& dir) {
+  return {Contents(dir, "KW_UP10.TXT"), Contents(dir, "KW_DN10.TXT"), Contents(dir, "KW_DNFIL.TXT"),
+          Contents(dir, "KW_CALL10.TXT")};
+}
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& directory, const std::string& input) {
-  child_process::Launch launch;
-  launch.program = program;
-  launch.args = args;
-  launch.directory = directory;
-  int inPipe[2];
-  if (pipe2(inPipe, O_CLOEXEC) != 0) return {};
-  // Small inputs only: the pipe buffer takes them without a reader.
-  if (!input.empty()) {
-    ssize_t ignored = write(inPipe[1], input.data(), input.size());
-    (void)ignored;
+void WriteReportSet(const TempDir& dir, const ReportSet& set) {
+  const std::pair<const char*, const std::string*> reports[] = {
+      {"KW_UP10.TXT", &set.uploads}, {"KW_DN10.TXT", &set.downloads}, {"KW_DNFIL.TXT", &set.files},
+      {"KW_CALL10.TXT", &set.callers}};
+  for (const auto& [name, bytes] : reports) {
+    if (*bytes != "<none>") WriteFile(dir.File(name), *bytes);
   }
-  close(inPipe[1]);
-  launch.input = inPipe[0];
-  child_process::Outcome outcome = child_process::RunProgramWith(launch);
-  close(inPipe[0]);
-  return {outcome.exitCode, outcome.signal, outcome.output};
 }
 
-RunResult RunInChild(const std::function<void()>& body) {
-  int outPipe[2];
-  if (pipe(outPipe) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outPipe[1], 2);
-    close(outPipe[0]);
-    body();
-    std::exit(0);
-  }
-  close(outPipe[1]);
-  return CollectChild(pid, outPipe[0]);
-}
-
-RunResult RunWithFileSizeLimit(long long limitBytes, const std::function<bool()>& body) {
-  return RunInChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(body() ? 0 : 1);
-  });
+ReportSet WriteEarlierReports(const TempDir& dir) {
+  const ReportSet earlier{"the earlier KW_UP10.TXT", "the earlier KW_DN10.TXT", "the earlier KW_DNFIL.TXT"};
+  WriteReportSet(dir, earlier);
+  return earlier;
 }
 
 bool SetModificationTime(const std::string& path, int year, int month, int day, int hour, int minute,
@@ -138,6 +98,31 @@ std::string Crlf(const std::string& lfText) {
     out += c;
   }
   return out;
+}
+
+bool BecomesTrue(const std::function<bool()>& test, int boundMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  while (!test()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+char ProcessState(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t after = stat.rfind(')');
+  return after != std::string::npos && after + 2 < stat.size() ? stat[after + 2] : '?';
+}
+
+bool HaveAccounts(Accounts* accounts) {
+  struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || geteuid() != 0) return false;
+  accounts->owner = *nobody;
+  struct passwd* daemon = getpwnam("daemon");
+  if (daemon == nullptr) return false;
+  accounts->another = *daemon;
+  return true;
 }
 
 void CopySampleBoard(const TempDir& board) {

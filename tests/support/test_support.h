@@ -1,11 +1,19 @@
-// Helpers for the tests: temporary board directories, files, and running the
-// built programs as a user would, with their output captured.
+// Helpers for the tests: temporary board directories and their files, the
+// reports of a board read and written as one value (report_set.h), waits
+// for a condition, the accounts of a shared board, and (child_process.h) the
+// launcher that runs the built programs as a user would, with their output
+// captured.
 #ifndef KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define KW_TESTS_SUPPORT_TEST_SUPPORT_H_
 
+#include <pwd.h>
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/report_set.h"
 
 // A fresh directory under the system's temporary folder, removed with all it
 // holds when the object goes.
@@ -27,25 +35,18 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);  // empty when missing, "<directory>" for one
 bool PathExists(const std::string& path);        // any kind of entry
 
-struct RunResult {
-  int exitCode = -1;   // -1 when the program did not end normally
-  int signal = 0;       // the signal that ended it, if one did
-  std::string output;   // standard output and standard error, interleaved
-};
+// A file's bytes, or "<none>" when there is no such file.
+std::string Contents(const TempDir& dir, const std::string& name);
 
-// Runs the program with the arguments in the directory, standard input from
-// the given bytes (closed after them), standard output and error captured.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& directory, const std::string& input = "");
+// The reports in the directory.
+ReportSet ReportsIn(const TempDir& dir);
 
-// Runs the function in a forked child, its standard error captured in
-// output; the child ends with exit code 0 when the function returns.
-RunResult RunInChild(const std::function<void()>& body);
+// Writes the set's reports into the directory, all but a "<none>" one.
+void WriteReportSet(const TempDir& dir, const ReportSet& set);
 
-// Runs the function in a forked child whose files may not grow past the
-// limit (SIGXFSZ ignored, so a write past it fails); the child's exit code
-// is the function's result: 0 for true.
-RunResult RunWithFileSizeLimit(long long limitBytes, const std::function<bool()>& body);
+// Writes "the earlier KW_UP10.TXT" and so on as the three reports of a run
+// before, and returns them.
+ReportSet WriteEarlierReports(const TempDir& dir);
 
 // Sets a file's modification time to the given wall time read as UTC (the
 // tests run the programs with TZ set so that they read it back the same).
@@ -57,6 +58,23 @@ void SetReadOnly(const std::string& path, bool readOnly);
 
 // Converts "\n"-separated lines to CR LF text.
 std::string Crlf(const std::string& lfText);
+
+// Polls the test about every 10 ms until it holds; false when it does not
+// hold within the bound.
+bool BecomesTrue(const std::function<bool()>& test, int boundMs = 10000);
+
+// The state of the process as /proc/<pid>/stat gives it (R, S, T for
+// stopped, Z for ended and not yet reaped); '?' when there is none.
+char ProcessState(pid_t pid);
+
+// The accounts of a shared board: nobody owns it (the BBS software's own
+// account), daemon is another account that may add names to it. False
+// unless the test runs as root and both accounts exist.
+struct Accounts {
+  struct passwd owner;
+  struct passwd another;
+};
+bool HaveAccounts(Accounts* accounts);
 
 // Writes the sample board's two logs (examples/bbs) into the directory.
 void CopySampleBoard(const TempDir& board);

@@ -81,7 +81,7 @@ class TmuxSession {
   bool Cursor(int* column, int* row);
 
   // Polls the screen about every 20 ms until it satisfies the test, for at
-  // most bound_ms. The last screen read is kept for failure messages.
+  // most boundMs. The last screen read is kept for failure messages.
   bool WaitFor(const std::function<bool(const ScreenImage&)>& ready, int boundMs = 5000);
   bool WaitForText(const std::string& text, int boundMs = 5000);
   // The command's exit code once it has ended; -1 if it has not within the bound.

@@ -2,7 +2,7 @@
 # The manual pages render without a warning from man or groff, carry the
 # package's version, hold the sections a sysop looks for, and show what must
 # be typed as it must be typed ('/?' quoted, a cron line that works under
-# cron).
+# cron and mails only a failure).
 # Usage: man_pages_test.sh SOURCE_DIR
 set -eu
 source_dir=$1
@@ -42,19 +42,26 @@ printf '%s\n' "$tally" | grep -qx 'LOG LINE FORMATS' || fail "kw_tally: no LOG L
 printf '%s\n' "$tally" | grep -qF "KW_TALLY '/?'" || fail "kw_tally: '/?' is not shown quoted"
 grep -qF "'/?'" "$source_dir/man/kw_tally.1" && fail "kw_tally: '/?' written with bare apostrophes"
 # The nightly run names KW_TALLY where make install puts it, as cron's PATH
-# (/usr/bin:/bin) does not hold it; so do the example units.
+# (/usr/bin:/bin) does not hold it, and quiet, so that cron mails a failure's
+# line alone; so does the example service.
 program=$(sed -n 's/^PREFIX ?= //p' "$source_dir/Makefile")/bin/KW_TALLY
-printf '%s\n' "$tally" | grep -qE "^ +[0-9]+ [0-9]+ \\* \\* \\* cd /[^ ]+ && .*$program" ||
-  fail "kw_tally: no nightly cron line running $program"
-grep -qx "ExecStart=$program" "$source_dir/examples/nightly/kw-tally.service" ||
-  fail "examples/nightly/kw-tally.service does not run $program"
+printf '%s\n' "$tally" | grep -qE "^ +[0-9]+ [0-9]+ \\* \\* \\* (cd /[^ ]+ && )?$program -q( |\$)" ||
+  fail "kw_tally: no quiet nightly cron line running $program"
+grep -qE "^ExecStart=$program -q( |\$)" "$source_dir/examples/nightly/kw-tally.service" ||
+  fail "examples/nightly/kw-tally.service does not run $program -q"
 grep -q '^WorkingDirectory=/' "$source_dir/examples/nightly/kw-tally.service" ||
   fail "examples/nightly/kw-tally.service runs in no board directory"
 grep -q '^OnCalendar=' "$source_dir/examples/nightly/kw-tally.timer" || fail "examples/nightly/kw-tally.timer has no OnCalendar="
-# The README gives the same line, to be copied as it stands.
-cron_line=$(grep -E '^[0-9]+ [0-9]+ \* \* \* ' "$source_dir/README.md")
-[ -n "$cron_line" ] && printf '%s\n' "$tally" | sed 's/^ *//' | grep -qxF -- "$cron_line" ||
-  fail "the README's cron line is not the manual page's: $cron_line"
+# The README gives the same lines, to be copied as they stand.
+cron_lines=$(grep -E '^[0-9]+ [0-9 *]+ ' "$source_dir/README.md") || fail "the README has no cron line"
+printf '%s\n' "$cron_lines" | grep -qE "^[0-9]+ [0-9]+ \\* \\* \\* (cd /[^ ]+ && )?$program -q( |\$)" ||
+  fail "the README has no quiet nightly cron line running $program"
+printf '%s\n' "$cron_lines" | while IFS= read -r cron_line; do
+  printf '%s\n' "$tally" | sed 's/^ *//' | grep -qxF -- "$cron_line" || {
+    echo "FAIL: the README's cron line is not the manual page's: $cron_line"
+    exit 1
+  }
+done || failures=$((failures + 1))
 printf '%s\n' "$tally" | grep -q 'kw_view(1)' || fail "kw_tally: SEE ALSO lacks kw_view(1)"
 printf '%s\n' "$view" | grep -q 'kw_tally(1)' || fail "kw_view: SEE ALSO lacks kw_tally(1)"
 

@@ -92,9 +92,7 @@ TEST_F(ViewCheck, AMissingOrUnusableReportGivesTheErrorLinesAndExitCode1) {
       continue;
     }
     TempDir board;
-    WriteFile(board.File("KW_UP10.TXT"), "");  // an empty report is accepted
-    WriteFile(board.File("KW_DN10.TXT"), "");
-    WriteFile(board.File("KW_DNFIL.TXT"), "");
+    WriteReportSet(board, {"", "", ""});  // an empty report is accepted
     c.spoil(board);
     if (c.asAnotherUser) chmod(board.path().c_str(), 0755);  // nobody may look in
     const std::string before = Listing(board);

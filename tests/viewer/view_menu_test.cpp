@@ -79,7 +79,7 @@ TEST_F(ViewMenu, KeysWithoutAReportRedrawTheMenu) {
   // Each comes as several bytes, or is a letter of no entry: none may open a
   // report (Left ends in "D") or end the viewer (they start with ESC).
   for (const char* key : {"F1", "Up", "Left", "Right", "Down", "Home", "End", "PPage", "NPage",
-                          "IC", "DC", "F10", "F12", "M-f", "Enter", "Space", "q", "1"}) {
+                          "IC", "DC", "F10", "F12", "M-f", "Enter", "Space", "q", "1", "c"}) {
     ASSERT_TRUE(Press(key, MenuScreenShowing(kStamp)));
     EXPECT_TRUE(CursorAt(60, 17)) << key;
   }
@@ -92,6 +92,27 @@ TEST_F(ViewMenu, KeysWithoutAReportRedrawTheMenu) {
     EXPECT_TRUE(Shows(MenuScreenShowing(kStamp), before)) << key;
     EXPECT_EQ(tmux_.WaitForExit(0), -1) << key;
   }
+  ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
+  EXPECT_EQ(tmux_.WaitForExit(), 0);
+}
+
+// With the callers' report in the set the menu offers it on a fourth line,
+// in the others' style, and C shows it; without it the menu is the one
+// above, where C is a key of no entry.
+TEST_F(ViewMenu, TheCallersReportHasAFourthLineWhenItIsThere) {
+  WriteReports();
+  WriteFile(dir_.File("KW_CALL10.TXT"), Crlf("Top callers\nA CALLER       78\n"));
+  ExpectedScreen withCallers = MenuScreenShowing(kStamp);
+  withCallers.Put(20, 13, "[C]allers ...........", kCyan).Put(42, 13, "[TOP-10] users.", kCyan);
+  withCallers.Put(21, 13, "C", kLightMagenta);
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(Shows(withCallers));
+  for (const char* key : {"c", "C"}) {
+    ASSERT_TRUE(Press(key, PageShowing({"Top callers", "A CALLER       78"})));
+    ASSERT_TRUE(Press("x", withCallers));
+  }
+  ASSERT_TRUE(Press("u", PageShowing({"Top uploaders", "SOME ONE       12"})));
+  ASSERT_TRUE(Press("x", withCallers));
   ASSERT_TRUE(tmux_.SendKeys({"Escape"}));
   EXPECT_EQ(tmux_.WaitForExit(), 0);
 }

@@ -32,37 +32,22 @@ class ViewTerminal : public ViewerTest {
 const std::string kNotATerminal = "KW_VIEW: standard input and output must be a terminal";
 
 // Waits until the file has a line in it, as a shell's redirection leaves it.
-std::string WaitForFile(const std::string& path, int boundMs = 5000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  for (;;) {
-    std::string text = ReadFile(path);
-    if (!text.empty() && text.back() == '\n') return text;
-    if (std::chrono::steady_clock::now() >= deadline) return text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+std::string WaitForFile(const std::string& path) {
+  std::string text;
+  BecomesTrue([&] { return (text = ReadFile(path)).ends_with('\n'); }, 5000);
+  return text;
 }
 
-// The state letter of /proc/<pid>/stat: R, S, T (stopped), ...
-char ProcessState(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  size_t after = stat.rfind(')');
-  return after != std::string::npos && after + 2 < stat.size() ? stat[after + 2] : '?';
-}
-
-bool StateWithin(pid_t pid, char state, int boundMs = 3000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  while (ProcessState(pid) != state) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+bool StoppedWithin(pid_t pid, int boundMs = 3000) {
+  return BecomesTrue([&] { return ProcessState(pid) == 'T'; }, boundMs);
 }
 
 TEST_F(ViewTerminal, WithoutATerminalItSaysSoInOneLineAndEndsWith1) {
   WriteReports();
   RunResult piped = RunProgram(KW_VIEW_PATH, {}, dir_.path(), "f\x1b");
   EXPECT_EQ(piped.exitCode, 1);
-  EXPECT_EQ(piped.output, kNotATerminal + "\n");  // no menu text dumped
+  EXPECT_EQ(piped.errors, kNotATerminal + "\n");
+  EXPECT_EQ(piped.output, "") << "no menu text dumped";
 
   struct Case {
     const char* what;
@@ -163,7 +148,7 @@ TEST_F(ViewTerminal, CtrlZSuspendsWithTheTerminalRestoredAndFgPaintsTheScreenAga
     } else {
       ASSERT_EQ(kill(pid, SIGTSTP), 0);
     }
-    ASSERT_TRUE(StateWithin(pid, 'T')) << tmux_.Screen().Dump();
+    ASSERT_TRUE(StoppedWithin(pid)) << tmux_.Screen().Dump();
     // The shell has the terminal, in the modes it had before the viewer.
     const std::string stopped = run.File("stopped" + std::to_string(++round));
     ASSERT_TRUE(tmux_.SendText("stty -g > '" + stopped + "'\n"));
@@ -201,7 +186,7 @@ TEST_F(ViewTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneUntilFg) {
   const std::string pidText = WaitForFile(run.File("pid"));
   pid_t pid = static_cast<pid_t>(std::atoi(pidText.c_str()));
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(StateWithin(pid, 'T'));  // stopped before it took the terminal's mode
+  ASSERT_TRUE(StoppedWithin(pid));  // stopped before it took the terminal's mode
   ASSERT_TRUE(tmux_.SendText("stty -g > '" + run.File("meanwhile") + "'\n"));
   EXPECT_EQ(WaitForFile(run.File("meanwhile")), before);
   ASSERT_TRUE(tmux_.SendText("fg\n"));

@@ -5,11 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "tests/console/console_child.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -29,20 +27,12 @@ pid_t NotedPid(const TempDir& dir) { return static_cast<pid_t>(std::atoi(ReadFil
 
 // Ended: no such process, or one that has ended and waits to be reaped.
 bool HasEnded(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  if (stat.empty()) return true;
-  size_t afterName = stat.rfind(')');
-  return afterName != std::string::npos && afterName + 2 < stat.size() &&
-         (stat[afterName + 2] == 'Z' || stat[afterName + 2] == 'X');
+  char state = ProcessState(pid);
+  return state == 'Z' || state == 'X' || state == '?';
 }
 
 bool EndsWithin(pid_t pid, int boundMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  while (!HasEnded(pid)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return BecomesTrue([&] { return HasEnded(pid); }, boundMs);
 }
 
 // The page of the files report WriteReports leaves.
@@ -161,7 +151,7 @@ TEST_F(ViewWaysOut, ASignalEndsItWhileItsTerminalHasStoppedReading) {
     usleep(500 * 1000);  // nothing more is read from here on
     ASSERT_FALSE(HasEnded(viewer.pid));
     kill(viewer.pid, c.signal);
-    console_child::Outcome outcome = console_child::WaitWithin(viewer.pid, 2000);
+    RunResult outcome = console_child::WaitWithin(viewer.pid, 2000);
     if (c.exitCode >= 0) {
       EXPECT_EQ(outcome.exitCode, c.exitCode);
     } else {

@@ -130,9 +130,7 @@ class ViewerTest : public ::testing::Test {
   // Three small reports, each with a first line of its own; the upload
   // report written at 23:59:58 on 31 December 1999 (UTC, the pane's zone).
   void WriteReports() {
-    WriteFile(dir_.File("KW_UP10.TXT"), Crlf("Top uploaders\nSOME ONE       12\n"));
-    WriteFile(dir_.File("KW_DN10.TXT"), Crlf("Top downloaders\nANOTHER ONE    34\n"));
-    WriteFile(dir_.File("KW_DNFIL.TXT"), Crlf("Top files\nFILE.ZIP       56\n"));
+    WriteReportSet(dir_, SmallReports());
     ASSERT_TRUE(SetModificationTime(dir_.File("KW_UP10.TXT"), 1999, 12, 31, 23, 59, 58));
   }
 

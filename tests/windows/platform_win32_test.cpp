@@ -1,7 +1,8 @@
 // The Windows platform files: DOS files through the Win32 file API, names in
 // code page 865 as the Unicode names Windows keeps, Windows' own
-// case-insensitive names, the read-only attribute, directories in the way,
-// the local modification time and the private temporary file.
+// case-insensitive names, the read-only attribute, directories in the way
+// and the private temporary file. DosFile's portable cases are
+// tests/platform/dos_file_test.cpp, built here too.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "common/failure_cause.h"
 #include "common/text_file.h"
 #include "platform/dos_file.h"
 #include "platform/file_names.h"
@@ -17,41 +19,17 @@
 
 namespace {
 
+// The system's words for the error, as a failure's cause gives them.
+std::string ReasonOf(DWORD error) {
+  SetLastError(error);
+  return LastFailureReason();
+}
+
 using win32_fixture::BoardDirectory;
 using win32_fixture::Entries;
 using win32_fixture::ReadWide;
 using win32_fixture::SetReadOnly;
 using win32_fixture::WriteWide;
-
-TEST(Win32DosFile, ReadWriteSeek) {
-  BoardDirectory board;
-  ASSERT_TRUE(WriteWide(L"DATA.BIN", "old contents to be emptied"));
-  DosFile file;
-  ASSERT_TRUE(file.Create("DATA.BIN"));
-  EXPECT_EQ(ReadWide(L"DATA.BIN"), "") << "emptied";
-  ASSERT_TRUE(file.Write("abcdef", 6));
-  char got[8] = {};
-  size_t n = 1;
-  ASSERT_TRUE(file.Read(got, sizeof got, &n));
-  EXPECT_EQ(n, 0u) << "a write leaves the position after it";
-  ASSERT_TRUE(file.Seek(2));
-  ASSERT_TRUE(file.Read(got, sizeof got, &n));
-  EXPECT_EQ(std::string(got, n), "cdef");
-  ASSERT_TRUE(file.Read(got, sizeof got, &n));
-  EXPECT_EQ(n, 0u);
-  EXPECT_FALSE(file.Seek(-1));
-  DosFile moved = std::move(file);
-  EXPECT_FALSE(file.is_open());
-  EXPECT_TRUE(moved.Close());
-  EXPECT_FALSE(moved.Close());
-  EXPECT_FALSE(moved.Write("x", 1));
-  EXPECT_EQ(ReadWide(L"DATA.BIN"), "abcdef");
-
-  ASSERT_TRUE(file.OpenExisting("DATA.BIN", DosFile::Access::kRead));
-  EXPECT_FALSE(file.Write("x", 1));
-  EXPECT_TRUE(file.Close());
-  EXPECT_FALSE(file.OpenExisting("MISSING.BIN", DosFile::Access::kRead));
-}
 
 TEST(Win32DosFile, TextLinesGoThroughTheFileApi) {
   BoardDirectory board;
@@ -123,6 +101,8 @@ TEST(Win32FileNames, AReadOnlyFileIsNeverChanged) {
   EXPECT_FALSE(file.Create("kw_dn10.txt"));
   EXPECT_FALSE(file.OpenExisting("KW_DN10.TXT", DosFile::Access::kReadWrite));
   EXPECT_FALSE(EraseFile("KW_DN10.TXT"));
+  EXPECT_EQ(LastFailure().file, "KW_DN10.TXT");
+  EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_ACCESS_DENIED));
   ASSERT_TRUE(file.OpenExisting("KW_DN10.TXT", DosFile::Access::kRead));
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(ReadWide(L"KW_DN10.TXT"), "kept");
@@ -131,6 +111,7 @@ TEST(Win32FileNames, AReadOnlyFileIsNeverChanged) {
   EXPECT_TRUE(EraseFile("KW_DN10.TXT"));
   EXPECT_FALSE(NameExists("KW_DN10.TXT"));
   EXPECT_FALSE(EraseFile("KW_DN10.TXT"));
+  EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_FILE_NOT_FOUND));
 }
 
 // A name exists when it has attributes and is not a directory.
@@ -148,7 +129,8 @@ TEST(Win32FileNames, ADirectoryIsNoFile) {
 // A Windows device is never a file: a DOS device name, in any case, with an
 // extension, a colon or a directory, and any name whose handle is a
 // character device, neither exists nor opens (a log or a report so named is
-// "not found"). Names that only look like one are files as any other.
+// "not found"), nor is written or made current. Names that only look like
+// one are files as any other.
 TEST(Win32FileNames, ADeviceIsNoFile) {
   BoardDirectory board;
   ASSERT_TRUE(CreateDirectoryW(L"LOGS", nullptr));
@@ -162,6 +144,20 @@ TEST(Win32FileNames, ADeviceIsNoFile) {
     TextReader reader;
     EXPECT_FALSE(reader.Open(name));
   }
+  // Nor is one a file to write a report or a list to, nor a directory to
+  // run in: each says why, and nothing is opened or made.
+  for (const char* name : {"NUL", "com1", "LPT1.JSON", "AUX.HTM", "LOGS\\CON.TXT", "logs/nul .htm"}) {
+    SCOPED_TRACE(name);
+    DosFile file;
+    EXPECT_FALSE(file.OpenExisting(name, DosFile::Access::kRead));
+    EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(file.CreateReplacement(name, std::string(name) + ".NEW"));
+    EXPECT_EQ(LastFailure().file, name);
+    EXPECT_EQ(LastFailure().reason, ReasonOf(ERROR_INVALID_NAME));
+    EXPECT_FALSE(ChangeDirectory(name));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+  }
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"LOGS"}));
   for (const char* name : {"COM10", "CONSOLE.LOG", "NULL.LOG", "AUXI", "COM.LOG", "LPT.TXT", "XCON"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(WriteWide(std::wstring(name, name + std::strlen(name)), "a log"));
@@ -170,43 +166,6 @@ TEST(Win32FileNames, ADeviceIsNoFile) {
     EXPECT_TRUE(reader.Open(name));
     EXPECT_TRUE(reader.Close());
   }
-}
-
-// The system's local time by the zone's rules for the date: the tests run
-// with TZ set to Central European time, winter and summer.
-TEST(Win32DosFile, ModificationTimeIsLocal) {
-  BoardDirectory board;
-  ASSERT_TRUE(WriteWide(L"KW_UP10.TXT", ""));
-  struct Case {
-    WORD year, month, day, hour;  // UTC
-    FileTime local;
-  } cases[] = {
-      {1999, 12, 31, 23, {2000, 1, 1, 0, 59, 58}},
-      {2026, 7, 1, 12, {2026, 7, 1, 14, 59, 58}},
-  };
-  for (const Case& c : cases) {
-    SYSTEMTIME utc = {c.year, c.month, 0, c.day, c.hour, 59, 58, 0};
-    FILETIME stamp;
-    ASSERT_TRUE(SystemTimeToFileTime(&utc, &stamp));
-    HANDLE handle = CreateFileW(L"KW_UP10.TXT", FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &stamp));
-    CloseHandle(handle);
-    DosFile file;
-    ASSERT_TRUE(file.OpenExisting("KW_UP10.TXT", DosFile::Access::kRead));
-    FileTime time;
-    ASSERT_TRUE(file.ModificationTime(&time));
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(time.year, c.local.year);
-    EXPECT_EQ(time.month, c.local.month);
-    EXPECT_EQ(time.day, c.local.day);
-    EXPECT_EQ(time.hour, c.local.hour) << c.year;
-    EXPECT_EQ(time.minute, 59);
-    EXPECT_EQ(time.second, 58);
-  }
-  DosFile closed;
-  FileTime time;
-  EXPECT_FALSE(closed.ModificationTime(&time));
 }
 
 // A report is written under its new name and put in the place of the old

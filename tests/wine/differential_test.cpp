@@ -1,10 +1,16 @@
 // The Linux and the Windows KW_TALLY on the same generated boards: the
 // hostile logs of the hostile-input tests, read-only and directory entries in
 // the way, missing logs, device names as logs, help requests, lower-case
-// names and names with code-page-865 letters. Each board is made twice, once
-// with the names as the Linux build keeps them and once as Windows does, each
-// build runs in its own copy, and the exit code, the console output and every
-// entry left in the directory (kind, read-only bit, bytes) must be the same.
+// names and names with code-page-865 letters; and as many boards again run
+// with the options (periods, users left out, the logs' character set, -C,
+// -q, the callers' report, the JSON and the web page, the caller log's title,
+// wrong options), mostly over logs of dated lines. Each board is made twice,
+// once with the names as the Linux build keeps them and once as Windows does,
+// each build runs in its own copy, and the exit code, the console output,
+// the line on standard error (its form: the system's reason is each
+// system's own) and every entry left below the run's folder (kind, read-only
+// bit, bytes; the lists' analysis time only in its form, offset and
+// minute) must be the same.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -22,42 +28,28 @@
 #include "tests/analyser/tally_fixture.h"
 #include "tests/support/seeded_bytes.h"
 #include "tests/support/test_support.h"
+#include "tests/wine/differential_board.h"
 #include "tests/wine/wine_support.h"
 
 namespace {
 
+using differential::Board;
+using differential::Entry;
+using differential::Kind;
+using differential::Logs;
 using tally_fixture::Call;
 using tally_fixture::Repeat;
 using tally_fixture::Transfer;
 using wine_support::WindowsBuild;
 
-constexpr int kBoards = 320;
+constexpr int kPlainBoards = 320;   // without options, as a nightly run is
+constexpr int kOptionBoards = 320;  // with them
 constexpr uint32_t kFirstSeed = 1400;
-
-enum class Kind { kFile, kReadOnlyFile, kDirectory };
-
-struct Entry {
-  std::string name;  // code page 865
-  Kind kind = Kind::kFile;
-  std::string bytes;
-};
-
-struct Board {
-  std::string what;
-  std::vector<Entry> entries;
-  std::vector<std::string> args;  // code page 865
-};
 
 using Bytes = SeededBytes;
 
 // The logs, one hostile class of the hostile-input tests each (sized down
 // so that a few hundred boards run in seconds).
-struct Logs {
-  std::string transfer;
-  std::string caller;
-  bool hasCaller = true;
-};
-
 Logs RandomLines(Bytes& bytes) {
   std::vector<std::string> users;
   for (int i = 0; i < 60; ++i) users.push_back(bytes.InLineRun(static_cast<size_t>(1 + bytes.Below(30))));
@@ -175,15 +167,21 @@ const char* const kClassNames[] = {"random bytes", "random bytes without a Ctrl-
                                    "every kind of line end", "a caller log of hostile lines", "an ordinary board"};
 constexpr int kClasses = 13;
 
-// The logs under their names, the arguments that name them, and one thing
-// in the way, all chosen by the seed.
-Board MakeBoard(uint32_t seed) {
+// The logs under their names, the arguments that name them, one thing in
+// the way, and on the boards of the options (numbered from 0; -1 for a
+// board without) those, all chosen by the seed. The boards of the options
+// are mostly of dated lines, and fewer of them ask for help.
+Board MakeBoard(uint32_t seed, int optionBoard) {
+  bool withOptions = optionBoard >= 0;
   Bytes bytes(seed);
   int cls = static_cast<int>(seed % kClasses);
   if (cls == 9 && seed % 3 != 0) cls = 12;  // the long lines are slow under the sanitizers: fewer of them
-  Logs logs = HostileLogs(cls, bytes);
+  bool dated = withOptions && !bytes.OneIn(3);
+  Logs logs = dated ? differential::DatedLogs(bytes) : HostileLogs(cls, bytes);
   Board board;
-  board.what = std::string(kClassNames[cls]) + ", seed " + std::to_string(seed);
+  const char* const encodings[] = {"", " in UTF-8", " in both character sets"};
+  board.what = (dated ? std::string("dated lines") + encodings[static_cast<int>(logs.encoding)] : kClassNames[cls]) +
+               ", seed " + std::to_string(seed);
 
   // The log names: the defaults, lower case, others given as arguments.
   std::string transferName = "FILES.LOG";
@@ -276,7 +274,7 @@ Board MakeBoard(uint32_t seed) {
   }
 
   // Help requests instead of or beside the names, on one board in four.
-  switch (bytes.Below(24)) {
+  switch (withOptions && !bytes.OneIn(4) ? -1 : bytes.Below(24)) {
     case 0: board.args = {"/?"}; break;
     case 1: board.args = {"/h?"}; break;
     case 2: board.args.push_back("/?"); break;
@@ -289,6 +287,7 @@ Board MakeBoard(uint32_t seed) {
     board.what += ", arguments";
     for (const std::string& a : board.args) board.what += " [" + a.substr(0, 20) + "]";
   }
+  if (withOptions) differential::AddOptions(logs, bytes, optionBoard, &board);
   return board;
 }
 
@@ -306,20 +305,51 @@ void Materialise(const Board& board, const std::string& directory, NameOf name) 
   }
 }
 
-// What a run leaves: every entry by the name the Windows build would show
-// (Linux names converted), its kind and read-only bit, and a file's bytes.
-std::map<std::string, std::string> Left(const std::string& directory, NameOf toCommon) {
-  std::map<std::string, std::string> left;
+// What a run leaves: every entry below the folder by the name the Windows
+// build would show (Linux names converted), its kind and read-only bit, and
+// a file's bytes with the analysis time put aside into stamps.
+struct Left {
+  std::map<std::string, std::string> entries;
+  std::map<std::string, std::vector<std::string>> stamps;
+};
+
+// The journal of a publish cut short names its files by their identities
+// (device and index), which are each system's own.
+std::string WithoutFileIds(const std::string& journal) {
+  std::string text;
+  for (size_t at = 0; at < journal.size();) {
+    size_t tab = journal.find('\t', at);
+    size_t end = journal.find('\n', at);
+    if (tab == std::string::npos || (end != std::string::npos && end < tab)) return text + journal.substr(at);
+    text += "<file id>";
+    at = tab;
+    text += journal.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    at = end == std::string::npos ? journal.size() : end + 1;
+  }
+  return text;
+}
+
+void Collect(const std::string& directory, const std::string& prefix, NameOf toCommon, Left* left) {
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    std::string name = toCommon(entry.path().filename().string());
+    std::string name = prefix + toCommon(entry.path().filename().string());
     struct stat st;
     if (lstat(entry.path().c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      left[name] = "<directory>";
-    } else {
-      left[name] = std::string((st.st_mode & S_IWUSR) ? "" : "<read-only> ") + ReadFile(entry.path().string());
+      left->entries[name] = "<directory>";
+      Collect(entry.path().string(), name + "/", toCommon, left);
+      continue;
     }
+    std::vector<std::string> stamps;
+    std::string bytes = wine_support::WithoutClock(ReadFile(entry.path().string()), &stamps);
+    if (entry.path().filename() == "KW_TALLY.PUB") bytes = WithoutFileIds(bytes);
+    left->entries[name] = std::string((st.st_mode & S_IWUSR) ? "" : "<read-only> ") + bytes;
+    if (!stamps.empty()) left->stamps[name] = stamps;
   }
+}
+
+Left LeftIn(const std::string& directory, NameOf toCommon) {
+  Left left;
+  Collect(directory, "", toCommon, &left);
   return left;
 }
 
@@ -328,43 +358,80 @@ std::string Same(const std::string& name) { return name; }
 struct Outcome {
   RunResult linux;
   RunResult windows;
-  std::map<std::string, std::string> linuxLeft;
-  std::map<std::string, std::string> windowsLeft;
+  Left linuxBefore;
+  Left windowsBefore;
+  Left linuxLeft;
+  Left windowsLeft;
 };
 
 std::string Shown(const std::string& text) { return testing::PrintToString(text.substr(0, 400)); }
+
+// The arguments as each build is given them: the typed ones as they are,
+// the others in each build's own form of code page 865.
+std::vector<std::string> ArgumentsOf(const Board& board, std::string (*form)(const std::string&)) {
+  std::vector<std::string> args = board.typedArgs;
+  for (const std::string& a : board.args) args.push_back(form(a));
+  return args;
+}
+
+void ExpectTheSameEntries(const Left& windows, const Left& linux) {
+  EXPECT_EQ(windows.entries.size(), linux.entries.size());
+  for (const auto& [name, what] : linux.entries) {
+    auto found = windows.entries.find(name);
+    if (found == windows.entries.end()) {
+      ADD_FAILURE() << name << " is left by the Linux build only";
+      continue;
+    }
+    EXPECT_TRUE(found->second == what) << name << ": Windows " << Shown(found->second) << ", Linux " << Shown(what);
+  }
+  for (const auto& [name, what] : windows.entries) {
+    if (linux.entries.count(name) == 0) ADD_FAILURE() << name << " is left by the Windows build only";
+  }
+  for (const auto& [name, stamps] : linux.stamps) {
+    auto found = windows.stamps.find(name);
+    if (found == windows.stamps.end() || found->second.size() != stamps.size()) continue;  // told above
+    for (size_t i = 0; i < stamps.size(); ++i) {
+      EXPECT_EQ(wine_support::ClockDifference(found->second[i], stamps[i]), "") << name;
+    }
+  }
+}
 
 TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
   WindowsBuild build = wine_support::FindWindowsBuild();
   ASSERT_FALSE(build.bin.empty());
   std::vector<Board> boards;
-  for (int i = 0; i < kBoards; ++i) boards.push_back(MakeBoard(kFirstSeed + static_cast<uint32_t>(i)));
+  for (int i = 0; i < kPlainBoards + kOptionBoards; ++i) {
+    boards.push_back(MakeBoard(kFirstSeed + static_cast<uint32_t>(i), i >= kPlainBoards ? i - kPlainBoards : -1));
+  }
   std::vector<Outcome> outcomes(boards.size());
   std::atomic<size_t> next{0};
   std::atomic<int> failedStarts{0};
   auto work = [&] {
     for (size_t i; (i = next++) < boards.size();) {
+      const Board& board = boards[i];
+      Outcome& o = outcomes[i];
       TempDir linuxDir;
       TempDir windowsDir;
-      Materialise(boards[i], linuxDir.path(), wine_support::LinuxName);
-      Materialise(boards[i], windowsDir.path(), wine_support::WindowsName);
-      std::vector<std::string> linuxArgs;
-      std::vector<std::string> windowsArgs;
-      for (const std::string& a : boards[i].args) {
-        linuxArgs.push_back(wine_support::LinuxArgument(a));
-        windowsArgs.push_back(wine_support::WindowsArgument(a));
+      Materialise(board, linuxDir.path(), wine_support::LinuxName);
+      Materialise(board, windowsDir.path(), wine_support::WindowsName);
+      if (board.wrongOption) {
+        o.linuxBefore = LeftIn(linuxDir.path(), wine_support::WindowsName);
+        o.windowsBefore = LeftIn(windowsDir.path(), Same);
       }
-      outcomes[i].linux = wine_support::Run(KW_TALLY_PATH, linuxArgs, linuxDir.path());
-      // A run that printed nothing at all never reached the program (every
-      // run of it shows its banner first): wine failed to start it, now and
-      // then under this load. Such a start is tried again, and counted.
+      o.linux = wine_support::Run(KW_TALLY_PATH, ArgumentsOf(board, wine_support::LinuxArgument), linuxDir.path(),
+                                  board.environment);
+      // A run that wrote nothing at all and failed never reached the
+      // program (every run of it shows its banner first, or a quiet one its
+      // failure's line): wine failed to start it, now and then under this
+      // load. Such a start is tried again, and counted.
       for (int attempt = 0; attempt < 3; ++attempt) {
-        outcomes[i].windows = wine_support::RunUnderWine(build, "KW_TALLY.EXE", windowsArgs, windowsDir.path());
-        if (!outcomes[i].windows.output.empty() || outcomes[i].windows.exitCode == 0) break;
+        o.windows = wine_support::RunUnderWine(build, "KW_TALLY.EXE", ArgumentsOf(board, wine_support::WindowsArgument),
+                                               windowsDir.path(), board.environment);
+        if (!o.windows.output.empty() || !o.windows.errors.empty() || o.windows.exitCode == 0) break;
         ++failedStarts;
       }
-      outcomes[i].linuxLeft = Left(linuxDir.path(), wine_support::WindowsName);
-      outcomes[i].windowsLeft = Left(windowsDir.path(), Same);
+      o.linuxLeft = LeftIn(linuxDir.path(), wine_support::WindowsName);
+      o.windowsLeft = LeftIn(windowsDir.path(), Same);
     }
   };
   std::vector<std::thread> workers;
@@ -372,35 +439,46 @@ TEST(DifferentialTally, TheLinuxAndTheWindowsBuildLeaveTheSameBoards) {
   for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
   for (std::thread& w : workers) w.join();
 
-  int compared = 0;
-  std::map<int, int> exitCodes;
+  std::map<int, int> exitCodes[2];
+  int wrongOptions = 0;
   for (size_t i = 0; i < boards.size(); ++i) {
-    SCOPED_TRACE(boards[i].what);
+    const Board& board = boards[i];
+    SCOPED_TRACE(board.what);
     const Outcome& o = outcomes[i];
-    EXPECT_EQ(o.windows.exitCode, o.linux.exitCode) << Shown(o.windows.output);
+    EXPECT_EQ(o.windows.exitCode, o.linux.exitCode) << Shown(o.windows.output) << Shown(o.windows.errors);
     EXPECT_EQ(o.windows.output, o.linux.output);
-    EXPECT_EQ(o.windowsLeft.size(), o.linuxLeft.size());
-    for (const auto& [name, what] : o.linuxLeft) {
-      auto found = o.windowsLeft.find(name);
-      if (found == o.windowsLeft.end()) {
-        ADD_FAILURE() << name << " is left by the Linux build only";
-        continue;
-      }
-      EXPECT_TRUE(found->second == what) << name << ": Windows " << Shown(found->second) << ", Linux " << Shown(what);
+    EXPECT_EQ(wine_support::FailureLineDifference(o.windows.errors, o.linux.errors), "");
+    // A failure is told in one line, and a run that ends well tells none.
+    EXPECT_EQ(wine_support::ErrorLines(o.linux.errors, "\n").size(), o.linux.exitCode == 0 ? 0u : 1u)
+        << Shown(o.linux.errors);
+    ExpectTheSameEntries(o.windowsLeft, o.linuxLeft);
+    if (board.quiet || board.wrongOption) {
+      EXPECT_EQ(o.windows.output, "");
+      EXPECT_EQ(o.linux.output, "");
     }
-    for (const auto& [name, what] : o.windowsLeft) {
-      if (o.linuxLeft.count(name) == 0) ADD_FAILURE() << name << " is left by the Windows build only";
+    if (board.wrongOption) {
+      ++wrongOptions;
+      EXPECT_EQ(o.linux.exitCode, 1);
+      EXPECT_EQ(o.linuxLeft.entries, o.linuxBefore.entries) << "the Linux board untouched";
+      EXPECT_EQ(o.windowsLeft.entries, o.windowsBefore.entries) << "the Windows board untouched";
     }
-    ++compared;
-    ++exitCodes[o.linux.exitCode];
+    ++exitCodes[i >= kPlainBoards][o.linux.exitCode];
   }
   // The boards must reach every way a run ends, or the comparison says little.
-  EXPECT_GT(exitCodes[0], kBoards / 4);
-  EXPECT_GT(exitCodes[1], kBoards / 10);
+  for (auto& codes : exitCodes) {
+    EXPECT_GT(codes[0], kPlainBoards / 4);
+    EXPECT_GT(codes[1], kPlainBoards / 10);
+  }
   std::string summary;
-  for (const auto& [code, count] : exitCodes) summary += " exit " + std::to_string(code) + ": " + std::to_string(count);
-  std::printf("%d boards compared;%s; wine starts tried again: %d\n", compared, summary.c_str(), failedStarts.load());
-  EXPECT_LT(failedStarts.load(), kBoards / 20);  // more would be wine no longer working here
+  for (int kind = 0; kind < 2; ++kind) {
+    summary += kind == 0 ? "; without options" : "; with options";
+    for (const auto& [code, count] : exitCodes[kind]) {
+      summary += " exit " + std::to_string(code) + ": " + std::to_string(count);
+    }
+  }
+  std::printf("%zu boards compared%s (%d with a wrong option); wine starts tried again: %d\n", boards.size(),
+              summary.c_str(), wrongOptions, failedStarts.load());
+  EXPECT_LT(failedStarts.load(), static_cast<int>(boards.size()) / 20);  // more would be wine no longer working here
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // KW_TALLY.EXE under wine on a console (tmux at 80x25) beside KW_TALLY on a
 // terminal: the screen of a run cell by cell and colour by colour, the help
-// screen, --version, and the board lock: a second run shows its first progress line
+// screen, a run with options and a wrong option, -q, --version, and the
+// board lock: a second run shows its first progress line
 // and waits, says so after a while, ends on Ctrl-C with "^C" and 255, and
 // goes on once the run holding the lock has died; runs queued behind each
 // other all end well; and an old report held open by a bulletin display
@@ -55,6 +56,34 @@ TEST_F(WineTally, ARunAndTheHelpScreenLookAsOnLinux) {
   ExpectTheSameRun(" MISSING.LOG", "not found", 1);
 }
 
+// The options on a console: a run of a period with the callers' report and
+// a title, and a wrong option's one line.
+TEST_F(WineTally, ARunWithOptionsAndAWrongOptionLookAsOnLinux) {
+  ExpectTheSameRun(" --since=920301 --callers '--caller-log-title=NODE 1' -q", "", 0);
+  ExpectTheSameRun(" --since=920301 --callers '--caller-log-title=NODE 1'", "DONE !", 0);
+  ExpectTheSameRun(" --since=261399", "is not a date", 1);
+}
+
+// -q on a console: a run that ends well draws nothing, a failure shows its
+// one line alone, the name with the letters as typed whatever the console's
+// code page.
+TEST_F(WineTally, QuietOnAConsoleShowsOnlyAFailuresLine) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* line;
+  } cases[] = {{" -q", 0, ""}, {" -q bjørn.log", 1, "KW_TALLY: BJØRN.LOG: File not found"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TmuxSession windows;
+    ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE") + c.arguments, windowsBoard_.path())) << windows.error();
+    EXPECT_EQ(windows.WaitForExit(20000), c.exitCode) << windows.lastScreen().Dump();
+    ScreenImage screen = windows.Screen();
+    EXPECT_EQ(screen.Row(1), c.line) << screen.Dump();
+    for (int row = 2; row <= ScreenImage::kRows; ++row) EXPECT_EQ(screen.Row(row), "") << screen.Dump();
+  }
+}
+
 // On a console --version is written as UTF-16, so the screen version's beta
 // shows as "ß" whatever the console's code page.
 TEST_F(WineTally, VersionOnAConsoleShowsTheScreenVersion) {
@@ -93,7 +122,7 @@ TEST_F(WineTally, ASecondRunWaitsForTheLockAndCtrlCEndsTheWait) {
   ASSERT_TRUE(WaitForFile(windowsBoard_.File("KW_TALLY.LCK"), 15000));
   TmuxSession windows;
   ASSERT_TRUE(windows.Start(build_.Command("KW_TALLY.EXE"), windowsBoard_.path())) << windows.error();
-  ASSERT_TRUE(windows.WaitForText("Sorting log-file information", 20000)) << windows.lastScreen().Dump();
+  ASSERT_TRUE(windows.WaitForText(kProgressText, 20000)) << windows.lastScreen().Dump();
   ASSERT_TRUE(windows.WaitForText("Another run of KW_TALLY is at work", 6000)) << windows.lastScreen().Dump();
   EXPECT_FALSE(PathExists(windowsBoard_.File("KW_UP.TMP")));  // nothing made before the lock is had
   ASSERT_TRUE(windows.SendKeys({"C-c"}));
@@ -110,7 +139,7 @@ TEST_F(WineTally, ARunThatWaitsGoesOnOnceTheHolderHasDied) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  RunResult linux = RunProgram(KW_TALLY_PATH, {}, linuxBoard_.path());
   ASSERT_EQ(linux.exitCode, 0);
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
@@ -146,7 +175,7 @@ TEST_F(WineTally, AnOldReportHeldOpenByADisplayKeepsTheWholeOldSet) {
 
   RunResult free = wine_support::RunUnderWine(build_, "KW_TALLY.EXE", {}, windowsBoard_.path());
   EXPECT_EQ(free.exitCode, 0) << free.output;
-  ASSERT_EQ(wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path()).exitCode, 0);
+  ASSERT_EQ(RunProgram(KW_TALLY_PATH, {}, linuxBoard_.path()).exitCode, 0);
   for (const std::string& report : reports) {
     EXPECT_EQ(ReadFile(windowsBoard_.File(report)), ReadFile(linuxBoard_.File(report))) << report;
   }
@@ -166,7 +195,7 @@ TEST_F(WineTally, RunsQueuedBehindAHolderAllEndWithZero) {
     }
     for (std::thread& t : queue) t.join();
   }
-  RunResult linux = wine_support::Run(KW_TALLY_PATH, {}, linuxBoard_.path());
+  RunResult linux = RunProgram(KW_TALLY_PATH, {}, linuxBoard_.path());
   ASSERT_EQ(linux.exitCode, 0);
   for (const RunResult& run : runs) EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* report : {"KW_UP10.TXT", "KW_DN10.TXT", "KW_DNFIL.TXT"}) {

@@ -1,14 +1,17 @@
 // KW_VIEW.EXE under wine in tmux at 80x25 beside KW_VIEW in the same kind of
 // terminal, on copies of one board: the menu and the three report pages cell
 // by cell and colour by colour, the cursor, Esc ending with exit code 0 and
-// a cleared screen, Ctrl-C with "^C" and 255. Wine gives a console program
+// a cleared screen, Ctrl-C with "^C" and 255; and a set with the callers'
+// report, shown through -C, with the menu's fourth line and C's page. Wine gives a console program
 // on a terminal a real console of the terminal's size, so this is the
 // Windows console layer drawing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/every_byte.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmux_session.h"
 #include "tests/wine/wine_support.h"
@@ -17,13 +20,16 @@ namespace {
 
 using wine_support::WindowsBuild;
 
-// The sample board with its reports, the upload report stamped at a known
-// time, read as UTC by both builds.
-void MakeBoard(const TempDir& dir) {
-  CopySampleBoard(dir);
-  RunResult tally = wine_support::Run(KW_TALLY_PATH, {}, dir.path());
+// The sample board with its reports in the folder, made with the options
+// given, the upload report stamped at a known time, read as UTC by both
+// builds.
+void MakeBoard(const std::string& folder, const std::vector<std::string>& options = {}) {
+  for (const char* log : {"FILES.LOG", "ACTIVITY.LOG"}) {
+    WriteFile(folder + "/" + log, ReadFile(std::string(KW_SOURCE_DIR) + "/examples/bbs/" + log));
+  }
+  RunResult tally = wine_support::Run(KW_TALLY_PATH, options, folder);
   ASSERT_EQ(tally.exitCode, 0) << tally.output;
-  ASSERT_TRUE(SetModificationTime(dir.File("KW_UP10.TXT"), 2026, 11, 1, 2, 18, 44));
+  ASSERT_TRUE(SetModificationTime(folder + "/KW_UP10.TXT", 2026, 11, 1, 2, 18, 44));
 }
 
 class WineView : public testing::Test {
@@ -32,10 +38,20 @@ class WineView : public testing::Test {
     ASSERT_TRUE(TmuxSession::Available()) << "tmux is needed";
     build_ = wine_support::FindWindowsBuild();
     ASSERT_FALSE(build_.bin.empty());
-    MakeBoard(windowsBoard_);
-    MakeBoard(linuxBoard_);
-    ASSERT_TRUE(windows_.Start(build_.Command("KW_VIEW.EXE"), windowsBoard_.path(), {"TZ=UTC"})) << windows_.error();
-    ASSERT_TRUE(linux_.Start(KW_VIEW_PATH, linuxBoard_.path(), {"TZ=UTC"})) << linux_.error();
+    Prepare();
+  }
+
+  // The boards of the three reports, each viewer started in its own.
+  virtual void Prepare() {
+    MakeBoard(windowsBoard_.path());
+    MakeBoard(linuxBoard_.path());
+    StartViewers("", "");
+  }
+
+  void StartViewers(const std::string& windowsArguments, const std::string& linuxArguments) {
+    ASSERT_TRUE(windows_.Start(build_.Command("KW_VIEW.EXE") + windowsArguments, windowsBoard_.path(), {"TZ=UTC"}))
+        << windows_.error();
+    ASSERT_TRUE(linux_.Start(KW_VIEW_PATH + linuxArguments, linuxBoard_.path(), {"TZ=UTC"})) << linux_.error();
   }
 
   // Both show the text (the first start under wine takes a while), and
@@ -109,12 +125,7 @@ TEST_F(WineView, TheMenuAndEveryReportPageAreTheLinuxBuildsCellForCell) {
 // and the backspace act between glyphs, CR, LF and Ctrl-Z end lines and the
 // text, on both builds alike.
 TEST_F(WineView, AReportOfEveryByteValueShowsTheSameGlyphs) {
-  std::string report;
-  for (int b = 0; b < 256; ++b) {
-    if (b != 7 && b != 8 && b != 10 && b != 13 && b != 26) report += static_cast<char>(b);
-    if (b % 64 == 63) report += "\r\n";
-  }
-  report += "bell[\x07] back[x\x08y]\r\n" "lone CR\r" "lone LF\n" "end\x1A" "not shown\r\n";
+  const std::string report = EveryByteReport();
   // Written before the viewers read it: they open it when the page is asked for.
   WriteFile(windowsBoard_.File("KW_DNFIL.TXT"), report);
   WriteFile(linuxBoard_.File("KW_DNFIL.TXT"), report);
@@ -140,6 +151,40 @@ TEST_F(WineView, KeysWithoutAReportRedrawTheMenuAndCtrlCEndsWith255) {
   EXPECT_EQ(windows_.WaitForExit(10000), 255);
   EXPECT_EQ(linux_.WaitForExit(), 255);
   ExpectSameScreenWith("^C");
+}
+
+// A set with the callers' report, in a folder that each viewer is given
+// with -C (a Nordic name for the Windows build, as Windows keeps it).
+class WineViewOfCallers : public WineView {
+ protected:
+  void Prepare() override {
+    const std::string windowsFolder = windowsBoard_.File(wine_support::WindowsName("BJ\x9DRN"));
+    ASSERT_TRUE(std::filesystem::create_directory(windowsFolder));
+    ASSERT_TRUE(std::filesystem::create_directory(linuxBoard_.File("NODE1")));
+    MakeBoard(windowsFolder, {"--callers"});
+    MakeBoard(linuxBoard_.File("NODE1"), {"--callers"});
+    StartViewers(" -C " + wine_support::WindowsName("BJ\x9DRN"), " -C NODE1");
+  }
+};
+
+TEST_F(WineViewOfCallers, TheCallersLineAndItsPageAreTheLinuxBuildsCellForCell) {
+  ExpectSameScreenWith("[C]allers");
+  ExpectSameScreenWith(kMenuPrompt);
+  for (const char* key : {"c", "C"}) {
+    SCOPED_TRACE(key);
+    SendBoth({key});
+    ExpectSameScreenWith("TOP 10 CALLERS");
+    ExpectSameScreenWith("Press any key to continue");
+    SendBoth({"x"});
+    ExpectSameScreenWith(kMenuPrompt);
+  }
+  SendBoth({"u"});
+  ExpectSameScreenWith("TOP 10 UPLOADERS");
+  SendBoth({"Enter"});
+  ExpectSameScreenWith(kMenuPrompt);
+  SendBoth({"Escape"});
+  EXPECT_EQ(windows_.WaitForExit(10000), 0);
+  EXPECT_EQ(linux_.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(Sanitizers, ALeakEndsTheProgramWithALeakReport) {
     keptPointer = nullptr;  // the only pointer to the block is gone
   });
   EXPECT_NE(end.exitCode, 0);
-  EXPECT_NE(end.output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << end.output;
+  EXPECT_NE(end.errors.find("LeakSanitizer: detected memory leaks"), std::string::npos) << end.errors;
 }
 
 TEST(Sanitizers, ASignedOverflowStopsTheProgram) {
@@ -40,7 +40,7 @@ TEST(Sanitizers, ASignedOverflowStopsTheProgram) {
     keptValue = value + 1;
   });
   EXPECT_TRUE(end.exitCode > 0 || end.signal != 0);
-  EXPECT_NE(end.output.find("runtime error: signed integer overflow"), std::string::npos) << end.output;
+  EXPECT_NE(end.errors.find("runtime error: signed integer overflow"), std::string::npos) << end.errors;
 }
 
 }  // namespace
