@@ -11,7 +11,7 @@
 // sixteen (on the AVX2 path 32) at a time, and hashed and compared from
 // there: nothing is written to memory to be read back at once
 // (bench/line_perftest: 10.8 ns per line with both keys hashed, 9.8 on the
-// AVX2 path, against 29 for the byte-by-byte path). Built with KW_PORTABLE,
+// AVX2 path, against 25 for the byte-by-byte path). Built with KW_PORTABLE,
 // or for another processor, the head is made byte by byte.
 #ifndef KW_ANALYSER_TRANSFER_LINE_H_
 #define KW_ANALYSER_TRANSFER_LINE_H_

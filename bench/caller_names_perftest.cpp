@@ -10,6 +10,7 @@
 // with other work; 2027-01-02), ns per line (SSE2 / AVX2):
 //   the hash of its own slot per listed name   11.9 / 8.7
 //   every listed name compared                 35.6 / 35.6
+// and built with KW_PORTABLE, 18.8 against 41.0.
 // and, in whole runs before the hash (lines-4x, medians of seven side by
 // side), the gate of the first character and the small hash of the first
 // eight characters took 0.274 s where the hash takes 0.242.

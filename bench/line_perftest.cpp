@@ -15,8 +15,10 @@
 //   line ends from 64-byte marks  SSE2 4.6, AVX2 3.8
 //   line ends one by one  SSE2 7.6, 8-byte words 9.6, byte by byte 34
 //   fields upper-cased, both keys hashed  SSE2 10.8 (12.6 from six loads
-//     upper-cased where each part needs them), AVX2 9.8, byte by byte 29
+//     upper-cased where each part needs them), AVX2 9.8, byte by byte 25
 //   upper-casing 32 bytes  SSE2 2.7, AVX2 1.6, byte by byte (table) 11.4
+// and built with KW_PORTABLE: reading 13.8 by reads, 12.7 mapped; the
+// reader's loop 11.0 (8-byte words).
 #include <cstdlib>
 #include <cstring>
 #include <string>
