@@ -97,7 +97,12 @@ bool PublishReports(NewReports* reports) {
     journal.push_back({id, report.newName, report.dosName});
   }
   if (first.failed()) return first.Result();
-  for (const std::string& place : GonePlaces(*reports)) journal.push_back({FileId{}, "", place});
+  // A place that cannot go stops the set before anything is renamed, as a
+  // place that cannot take its new file does.
+  for (const std::string& place : GonePlaces(*reports)) {
+    if (!MayErase(place)) return false;
+    journal.push_back({FileId{}, "", place});
+  }
   UncutStep uncut;
   if (!WritePublishJournal(journal)) return false;
   if (ReplaceSet(set)) {

@@ -106,9 +106,10 @@ bool ParseTallyOptions(const std::vector<std::string>& arguments, DayNumber toda
     } else if (argument.starts_with("-C") && !argument.starts_with("--")) {
       if (argument.size() > 2) {
         options->directory = argument.substr(2);
-      } else if (at + 1 < arguments.size()) {
-        options->directory = arguments[++at];
       } else {
+        options->directory = at + 1 < arguments.size() ? arguments[++at] : "";
+      }
+      if (options->directory.empty()) {  // -C "" is no directory either
         *error = "-C: a directory is needed";
         return false;
       }

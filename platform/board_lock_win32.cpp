@@ -29,6 +29,15 @@ constexpr int kMaxRefusals = 100;
 
 HANDLE held = INVALID_HANDLE_VALUE;
 
+// Closed, and so deleted, before the program ends: left to the end of the
+// process, the close is the system's to make after the run has ended, so
+// that whoever waited for the run could find the file still there.
+void ReleaseLock() {
+  if (held == INVALID_HANDLE_VALUE) return;
+  CloseHandle(held);
+  held = INVALID_HANDLE_VALUE;
+}
+
 const wchar_t* LockName() {
   static wchar_t name[sizeof kLockName];
   for (size_t i = 0; i < sizeof kLockName; ++i) name[i] = static_cast<wchar_t>(kLockName[i]);  // ASCII
@@ -110,6 +119,7 @@ bool LockBoard(void (*onLongWait)()) {
     HANDLE file = OpenLockFile();
     if (file != INVALID_HANDLE_VALUE) {
       held = file;  // stays open until the run ends
+      AddExitHook(ReleaseLock);
       return true;
     }
     DWORD error = GetLastError();

@@ -45,6 +45,10 @@ inline bool NamesSameFile(std::string_view a, std::string_view b) {
 // Deletes the file of that name. Fails for a missing name, a directory and a
 // read-only file; a symbolic link is removed itself, never what it names.
 [[nodiscard]] bool EraseFile(std::string_view dosName);
+// Whether EraseFile would delete the file, asked before a step that must
+// not stop half-way: false, with the cause, for a directory or a read-only
+// file; true for a missing name.
+[[nodiscard]] bool MayErase(std::string_view dosName);
 
 // Makes the directory the current one (the programs' -C): false when it
 // cannot be, with the system's reason in LastFailureReason().

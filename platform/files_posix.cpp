@@ -24,7 +24,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,7 +81,7 @@ bool OwnersEntry(const struct stat& entry, const struct stat& directory) {
 // account's entries do not count.
 std::string FindMatch(const std::string& directory, std::string_view name, const struct stat* shared) {
   std::string best;
-  std::tuple<bool, bool> bestRank;  // (another account's, not the exact name): the smallest wins
+  int bestRank = 0;  // 2 for another account's entry, plus 1 for not the exact name: the smallest wins
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return best;
   while (struct dirent* entry = readdir(dir)) {
@@ -95,8 +94,8 @@ std::string FindMatch(const std::string& directory, std::string_view name, const
       another = !OwnersEntry(st, *shared);
       if (another && EveryoneMayWrite(*shared)) continue;
     }
-    std::tuple<bool, bool> rank(another, candidate != name);
-    if (best.empty() || std::tie(rank, candidate) < std::tie(bestRank, best)) {
+    int rank = (another ? 2 : 0) + (candidate != name ? 1 : 0);
+    if (best.empty() || rank < bestRank || (rank == bestRank && candidate < best)) {
       best = candidate;
       bestRank = rank;
     }
@@ -608,15 +607,33 @@ bool IsReadOnly(std::string_view dosName) {
   return stat(ResolveName(dosName).c_str(), &st) == 0 && !OwnerMayWrite(st);
 }
 
+namespace {
+
+// What keeps a file from being erased, as DOS has it: 0 when nothing does.
+int ErasureRefused(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (S_ISREG(st.st_mode) && !OwnerMayWrite(st)) return EACCES;
+  return 0;
+}
+
+}  // namespace
+
 bool EraseFile(std::string_view dosName) {
   ForgetFailure();
   std::string path = ResolveName(dosName);
   if (FaultOnPath(FaultKind::kDelete, path)) return FaultFailed(dosName);
   struct stat st;
   if (!EntryStat(path, &st)) return Failed(dosName);
-  if (S_ISDIR(st.st_mode)) return Failed(dosName, EISDIR);
-  if (S_ISREG(st.st_mode) && !OwnerMayWrite(st)) return Failed(dosName, EACCES);
+  if (int refused = ErasureRefused(st)) return Failed(dosName, refused);
   return unlink(path.c_str()) == 0 || Failed(dosName);
+}
+
+bool MayErase(std::string_view dosName) {
+  ForgetFailure();
+  struct stat st;
+  if (!EntryStat(ResolveName(dosName), &st)) return true;
+  int refused = ErasureRefused(st);
+  return refused == 0 || Failed(dosName, refused);
 }
 
 void RemoveEntryQuietly(const char* hostPath) {

@@ -328,6 +328,15 @@ bool IsReadOnly(std::string_view dosName) {
 }
 
 // DeleteFileW removes a symbolic link itself, never what it names.
+namespace {
+
+// A directory, and a read-only file (not a link), are not erased.
+bool ErasureRefused(DWORD attributes) {
+  return IsDirectory(attributes) || (IsReadOnlyAttribute(attributes) && !IsLink(attributes));
+}
+
+}  // namespace
+
 bool EraseFile(std::string_view dosName) {
   ForgetFailure();
   std::string path(dosName);
@@ -336,9 +345,16 @@ bool EraseFile(std::string_view dosName) {
   if (!WideName(dosName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
   DWORD attributes = Attributes(wide);
   if (attributes == kNoAttributes) return Failed(dosName);
-  if (IsDirectory(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
-  if (IsReadOnlyAttribute(attributes) && !IsLink(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
+  if (ErasureRefused(attributes)) return Failed(dosName, ERROR_ACCESS_DENIED);
   return DeleteFileW(wide.c_str()) || Failed(dosName);
+}
+
+bool MayErase(std::string_view dosName) {
+  ForgetFailure();
+  std::wstring wide;
+  if (!WideName(dosName, &wide)) return Failed(dosName, ERROR_INVALID_NAME);
+  DWORD attributes = Attributes(wide);
+  return attributes == kNoAttributes || !ErasureRefused(attributes) || Failed(dosName, ERROR_ACCESS_DENIED);
 }
 
 // Called on the way out, also from the console's control handler: no

@@ -22,12 +22,14 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-bool WriteStandardOutput(std::string_view cp865Text) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+// Code-page-865 text on a standard handle: UTF-16 on a console, right
+// whatever its code page; UTF-8 to a file or a pipe, so that a log taking
+// both outputs (2>&1) holds one character set and a name shows with the
+// letters the sysop typed.
+bool WriteCp865Text(DWORD handle, int fd, std::string_view cp865Text) {
+  HANDLE out = GetStdHandle(handle);
   DWORD mode = 0;
-  if (!GetConsoleMode(out, &mode)) return WriteAll(1, TextForOutput(cp865Text, false, ""));
+  if (!GetConsoleMode(out, &mode)) return WriteAll(fd, TextForOutput(cp865Text, false, ""));
   std::u16string wide = Cp865ToUtf16(cp865Text);
   const wchar_t* left = reinterpret_cast<const wchar_t*>(wide.data());
   DWORD count = static_cast<DWORD>(wide.size());
@@ -40,27 +42,10 @@ bool WriteStandardOutput(std::string_view cp865Text) {
   return true;
 }
 
-// The line as the console's own text is written: as UTF-16 on a console,
-// right whatever its code page, and as UTF-8 to a file or a pipe, so that a
-// log taking both outputs (2>&1) holds one character set and a name shows
-// with the letters the sysop typed.
+}  // namespace
+
+bool WriteStandardOutput(std::string_view cp865Text) { return WriteCp865Text(STD_OUTPUT_HANDLE, 1, cp865Text); }
+
 bool WriteStandardErrorLine(std::string_view hostText) {
-  std::string line = InertCp865Text(hostText) + "\r\n";
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(error, &mode)) {
-    std::u16string wide = Cp865ToUtf16(line);
-    const wchar_t* left = reinterpret_cast<const wchar_t*>(wide.data());
-    DWORD count = static_cast<DWORD>(wide.size());
-    while (count > 0) {
-      DWORD written = 0;
-      if (!WriteConsoleW(error, left, count, &written, nullptr) || written == 0) return false;
-      left += written;
-      count -= written;
-    }
-    return true;
-  }
-  std::string utf8 = Cp865ToUtf8(line);
-  DWORD written = 0;
-  return WriteFile(error, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) && written == utf8.size();
+  return WriteCp865Text(STD_ERROR_HANDLE, 2, InertCp865Text(hostText) + "\n");
 }

@@ -167,6 +167,8 @@ TEST(TallyOptions, AWrongOptionSaysWhyAndTouchesNothing) {
       {{"--frobnicate"}, "--frobnicate: no such option (KW_TALLY --help lists them)"},
       {{"--since"}, "--since: a value is needed"},
       {{"-C", "NOWHERE"}, "-C: NOWHERE: No such file or directory"},
+      {{"-C", ""}, "-C: a directory is needed"},
+      {{"-C", ".", "-C"}, "-C: a directory is needed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

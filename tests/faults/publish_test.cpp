@@ -124,6 +124,24 @@ TEST_F(Publish, APlaceThatCannotBeReplacedStopsTheWholeSet) {
   }
 }
 
+// An earlier callers' report that a run without --callers cannot remove (a
+// read-only file) stops the set as a place that cannot be replaced does:
+// the earlier set stays whole, nothing waits, and the run says why.
+TEST_F(Publish, AnEarlierCallersReportThatCannotGoStopsTheWholeSet) {
+  ASSERT_EQ(RunTallyIn(dir_, {"--callers"}).exitCode, 0);
+  ReportSet withCallers = ReportsIn(dir_);
+  SetReadOnly(dir_.File("KW_CALL10.TXT"), true);
+  RunResult run = RunTallyIn(dir_, {"-q"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "KW_TALLY: KW_CALL10.TXT: Permission denied\n");
+  EXPECT_EQ(ReportsIn(dir_), withCallers);
+  EXPECT_TRUE(NothingWaits());
+  EXPECT_NE(View().console.find("Select item from menu"), std::string::npos) << "the earlier set is one analysis";
+  SetReadOnly(dir_.File("KW_CALL10.TXT"), false);
+  ASSERT_EQ(RunTallyIn(dir_).exitCode, 0);
+  EXPECT_EQ(ReportsIn(dir_).callers, "<none>");
+}
+
 // The set a run with --callers and --json publishes: the reports and the
 // JSON, its time of making aside (each run makes its own).
 struct PublishedSet {
