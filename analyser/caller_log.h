@@ -22,23 +22,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analyser/caller_names.h"
 #include "analyser/driver.h"
 #include "analyser/log_reading.h"
 #include "analyser/support_routines.h"
 #include "analyser/top_ten_report.h"
 #include "common/short_string.h"
-
-// The name of a caller-log line, upper-cased, cut to 25 characters, its
-// trailing blanks aside.
-struct CallerName {
-  char chars[32] = {};  // room for the two 16-byte stores that take it
-  size_t length = 0;
-  std::string_view view() const { return {chars, length}; }
-};
-
-// Takes the name of a line that the line reader gives (which may be read
-// up to 64 bytes past its end); false for a line of 19 characters or fewer.
-[[nodiscard]] bool TakeCallerName(std::string_view line, CallerName* name);
 
 // A listed user's name as a caller-log name is compared with it.
 inline std::string_view WithoutTrailingBlanks(std::string_view name) {

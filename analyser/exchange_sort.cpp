@@ -7,7 +7,7 @@
 #include <bit>
 #include <utility>
 
-#include "analyser/vector_sse2.h"
+#include "common/vector_path.h"
 
 namespace {
 

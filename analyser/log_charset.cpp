@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analyser/vector_sse2.h"
+#include "common/vector_path.h"
 #include "common/cp865_unicode.h"
 
 namespace {

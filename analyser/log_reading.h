@@ -45,6 +45,9 @@ struct LogReading {
   LogCharset charset = LogCharset::kCp865;
   LogPeriod period;
   ExcludedUsers excluded;
+  // The line loops' vector path (common/vector_path.h): the widest the
+  // processor has, unless a test or a perftest asks for another.
+  VectorPath vectors = BestVectorPath();
 
   // Lines are left out by the period or the users: each line is looked at.
   bool Filters() const { return period.given() || !excluded.empty(); }

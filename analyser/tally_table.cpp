@@ -42,8 +42,9 @@ uint64_t RandomTallySeed() {
 
 namespace tally_table_internal {
 
-TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count) {
-  return static_cast<TallyRecord*>(GrowZeroedPages(slots, oldCount * sizeof(TallyRecord), count * sizeof(TallyRecord)));
+TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count, Pages pages) {
+  return static_cast<TallyRecord*>(
+      GrowZeroedPages(slots, oldCount * sizeof(TallyRecord), count * sizeof(TallyRecord), pages));
 }
 
 void FreeSlots(TallyRecord* slots, size_t count) { FreeZeroedPages(slots, count * sizeof(TallyRecord)); }

@@ -26,6 +26,7 @@
 #include "common/port.h"
 #include "common/record_bytes.h"
 #include "platform/dos_file.h"
+#include "platform/large_memory.h"
 
 // A record held in memory on a cache line of its own, so that finding and
 // updating it touches one line.
@@ -62,7 +63,7 @@ namespace tally_table_internal {
 // pages), aligned to a page, the first oldCount of them those given (which
 // are then gone); nullptr, and the slots given kept, when there is no
 // memory.
-TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count);
+TallyRecord* GrowSlots(TallyRecord* slots, size_t oldCount, size_t count, Pages pages);
 void FreeSlots(TallyRecord* slots, size_t count);
 // Gives back the order array.
 void FreeOrder(uint32_t* order);
@@ -88,7 +89,10 @@ uint32_t* ResizeOrder(uint32_t* order, size_t count);
 template <typename Key>
 class TallyTable {
  public:
-  explicit TallyTable(uint64_t seed = RandomTallySeed()) : keys_(HashKeys::FromSeed(seed)) {}
+  // The slots in the pages given (large_memory.h: the perftest weighs huge
+  // pages against small ones).
+  explicit TallyTable(uint64_t seed = RandomTallySeed(), Pages pages = Pages::kHugeWhereLarge)
+      : keys_(HashKeys::FromSeed(seed)), pages_(pages) {}
   ~TallyTable() { Clear(); }
   TallyTable(const TallyTable&) = delete;
   TallyTable& operator=(const TallyTable&) = delete;
@@ -105,6 +109,10 @@ class TallyTable {
   // record with the line's head and zero counters. nullptr when there is
   // no memory for a new record.
   RecordBytes* Upsert(const TransferFields& fields, uint64_t hash);
+  // The same, the line counted in the record's counters of the lanes
+  // without the record being read back (nothing when there is no memory for
+  // a new record).
+  KW_ALWAYS_INLINE void Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes);
   // The record of the line's key, or nullptr.
   const RecordBytes* Find(const TransferFields& fields) const;
 
@@ -112,11 +120,26 @@ class TallyTable {
   // Record number n (from 0, in the order of first appearance) as the
   // scratch file holds it.
   RecordBytes Record(int32_t n) const { return Written(slots_[order_[static_cast<size_t>(n)]]); }
-  // The counter at the offset of every record, in order.
+  // The counter at the offset of every record, in order. The uploads' and
+  // the downloads' are taken in one walk over the records, for every report
+  // that asks until the next count (the two lists of the top-ten users,
+  // then each report, read the same columns).
   std::vector<int32_t> Counters(int offset) const {
-    std::vector<int32_t> counters(used_);
-    InOrder([&](size_t i, const TallyRecord& slot) { counters[i] = DecodeFixed32(slot.bytes.data() + offset); });
-    return counters;
+    if (offset != kUploadsOffset && offset != kDownloadsOffset) {
+      std::vector<int32_t> counters(used_);
+      InOrder([&](size_t i, const TallyRecord& slot) { counters[i] = DecodeFixed32(slot.bytes.data() + offset); });
+      return counters;
+    }
+    if (columnsAt_ != probes_ || uploads_.size() != used_) {
+      uploads_.resize(used_);
+      downloads_.resize(used_);
+      InOrder([&](size_t i, const TallyRecord& slot) {
+        uploads_[i] = DecodeFixed32(slot.bytes.data() + kUploadsOffset);
+        downloads_[i] = DecodeFixed32(slot.bytes.data() + kDownloadsOffset);
+      });
+      columnsAt_ = probes_;
+    }
+    return offset == kUploadsOffset ? uploads_ : downloads_;
   }
   // Calls f with every record as the scratch file gets it, in the order of
   // first appearance.
@@ -125,8 +148,9 @@ class TallyTable {
     InOrder([&](size_t, const TallyRecord& slot) { f(Written(slot)); });
   }
   // Writes every record, in order, from the start of each file (at most 32
-  // of them). False when a write fails.
-  [[nodiscard]] bool WriteTo(std::span<DosFile* const> files) const;
+  // of them), recordsPerWrite at a time. False when a write fails.
+  static constexpr size_t kRecordsPerWrite = 16384;  // a megabyte
+  [[nodiscard]] bool WriteTo(std::span<DosFile* const> files, size_t recordsPerWrite = kRecordsPerWrite) const;
   // Forgets every record and gives the memory back; ok() again.
   void Clear();
   // Slots looked at by lookups so far: with a seed that nobody outside the
@@ -175,7 +199,8 @@ class TallyTable {
       f(i, slots_[order_[i]]);
     }
   }
-  [[nodiscard]] bool Grow();
+  // Out of the lookups' line: it runs a few times a run.
+  [[nodiscard]] KW_NOINLINE bool Grow();
   // While the slots are doubled: asks memory ahead for what placing the
   // record in the slot will write, the slot as far on in the added half
   // and the record's entry in the order.
@@ -186,6 +211,7 @@ class TallyTable {
   void PlaceAgain(size_t at);
 
   HashKeys keys_;
+  Pages pages_;
   TallyRecord* slots_ = nullptr;  // a power of two of them, or none yet
   size_t mask_ = 0;               // the number of slots less one
   uint32_t* order_ = nullptr;     // the slot of each record, in order of first appearance
@@ -194,6 +220,11 @@ class TallyTable {
   uint32_t mark_ = 0;  // kMarkBit or 0, turned at each doubling
   bool failed_ = false;
   int64_t probes_ = 0;
+  // The counters' columns, as they were after probes_ was columnsAt_: every
+  // count changes it (-1: none taken).
+  mutable std::vector<int32_t> uploads_;
+  mutable std::vector<int32_t> downloads_;
+  mutable int64_t columnsAt_ = -1;
 };
 
 using UserTallyTable = TallyTable<UserKey>;
@@ -202,7 +233,6 @@ using FileTallyTable = TallyTable<FileKey>;
 template <typename Key>
 RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash) {
   if (failed_ || (slots_ == nullptr && !Grow())) return nullptr;
-  KeyWords key = fields.KeyOf<Key>();
   for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
     ++probes_;
     TallyRecord* slot = &slots_[at];
@@ -215,7 +245,7 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
       order_[used_++] = static_cast<uint32_t>(at);
       return &slot->bytes;
     }
-    if (KeyOfRecord<Key>(slot->bytes.data()) == key) {
+    if (fields.SameKeyAs<Key>(slot->bytes.data())) {
       fields.StoreHead(slot->bytes.data());
       return &slot->bytes;
     }
@@ -223,11 +253,32 @@ RecordBytes* TallyTable<Key>::Upsert(const TransferFields& fields, uint64_t hash
 }
 
 template <typename Key>
+KW_ALWAYS_INLINE void TallyTable<Key>::Count(const TransferFields& fields, uint64_t hash, CounterLanes lanes) {
+  if (failed_ || (slots_ == nullptr && !Grow())) return;
+  for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    ++probes_;
+    TallyRecord* slot = &slots_[at];
+    if (!InUse(*slot)) {
+      if (used_ == limit_) {
+        if (!Grow()) return;
+        slot = &slots_[at = FreeSlot(hash)];
+      }
+      fields.StoreRecordCounting(slot->bytes.data(), TagOf(used_), lanes);
+      order_[used_++] = static_cast<uint32_t>(at);
+      return;
+    }
+    if (fields.SameKeyAs<Key>(slot->bytes.data())) {
+      fields.StoreHeadCounting(slot->bytes.data(), lanes);
+      return;
+    }
+  }
+}
+
+template <typename Key>
 const RecordBytes* TallyTable<Key>::Find(const TransferFields& fields) const {
   if (slots_ == nullptr) return nullptr;
-  KeyWords key = fields.KeyOf<Key>();
   for (size_t at = Hash(fields) & mask_; InUse(slots_[at]); at = (at + 1) & mask_) {
-    if (KeyOfRecord<Key>(slots_[at].bytes.data()) == key) return &slots_[at].bytes;
+    if (fields.SameKeyAs<Key>(slots_[at].bytes.data())) return &slots_[at].bytes;
   }
   return nullptr;
 }
@@ -245,7 +296,7 @@ bool TallyTable<Key>::Grow() {
   size_t count = oldCount == 0 ? kFirstSlots : 2 * oldCount;
   size_t limit = count / 5 * 4;
   uint32_t* order = count > kMostSlots ? nullptr : tally_table_internal::ResizeOrder(order_, limit);
-  TallyRecord* slots = order == nullptr ? nullptr : tally_table_internal::GrowSlots(slots_, oldCount, count);
+  TallyRecord* slots = order == nullptr ? nullptr : tally_table_internal::GrowSlots(slots_, oldCount, count, pages_);
   if (order != nullptr) order_ = order;  // larger, and still the order of the records as they are
   if (slots == nullptr) {
     failed_ = true;
@@ -291,16 +342,14 @@ void TallyTable<Key>::PlaceAgain(size_t at) {
 // gets no more, the others go on to the end. The writes are of a megabyte:
 // the system then keeps the file in larger pieces of memory, which cost it
 // less to fill and, when the file is deleted, to give back
-// (bench/scratch_perftest). No memory for the buffer fails every file.
+// (bench/scratch_perftest: 45.4 against 64.8 ns per record for writes of
+// 32 KiB, with 100 000 users; writes of 4 MiB cost the same as of one). No
+// memory for the buffer fails every file.
 template <typename Key>
-bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
-#if defined(KW_SMALL_WRITES)  // the perftest with the writes of 32 KiB they were
-  constexpr size_t kRecordsPerWrite = 512;
-#else
-  constexpr size_t kRecordsPerWrite = 16384;
-#endif
+bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files, size_t recordsPerWrite) const {
   if (used_ == 0) return true;
-  std::unique_ptr<RecordBytes[]> buffer(new (std::nothrow) RecordBytes[std::min(used_, kRecordsPerWrite)]);
+  const size_t perWrite = std::max<size_t>(recordsPerWrite, 1);
+  std::unique_ptr<RecordBytes[]> buffer(new (std::nothrow) RecordBytes[std::min(used_, perWrite)]);
   if (buffer == nullptr) {
     NoteNoMemory();
     return false;
@@ -323,7 +372,7 @@ bool TallyTable<Key>::WriteTo(std::span<DosFile* const> files) const {
   };
   ForEach([&](const RecordBytes& record) {
     buffer[held++] = record;
-    if (held == kRecordsPerWrite) writeHeld();
+    if (held == perWrite) writeHeld();
   });
   if (held > 0) writeHeld();
   return first.Result();
@@ -339,14 +388,18 @@ void TallyTable<Key>::Clear() {
   used_ = 0;
   limit_ = 0;
   failed_ = false;
+  std::vector<int32_t>().swap(uploads_);
+  std::vector<int32_t>().swap(downloads_);
+  columnsAt_ = -1;
 }
 
 // TallyBatch: the counted lines of a tally, each counted a few lines after
 // it was read. With many different users or files a line's count waits on
 // memory for its slot; the slot is asked for when the line comes in and the
 // line counted sixteen lines later, when the slot has mostly arrived, so
-// that the waits overlap instead of adding up (bench/table_perftest: 28
-// against 50 ns per line with 100 000 users, 20 against 23 with 1 000). The
+// that the waits overlap instead of adding up (bench/table_perftest: 24.0
+// against 36.1 ns per line with 100 000 users, 18.2 against 23.0 with
+// 1 000). The
 // lines are still counted one by one, in the order of the log.
 template <typename Key, void (*Count)(const TransferFields&, uint64_t, TallyTable<Key>*)>
 class TallyBatch {

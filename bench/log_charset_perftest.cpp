@@ -2,8 +2,9 @@
 // per line, against the plain decoding it replaced: one byte at a time, each
 // character's byte found by a search of the page's upper half. Over lines of
 // the transfer log's layout with Nordic names (one or two letters of two
-// bytes a line) and over the same lines in ASCII. Built as is and with
-// KW_PORTABLE (no sixteen-byte copies of the ASCII runs).
+// bytes a line) and over the same lines in ASCII. bench/run.sh runs it as
+// built and from a build with KW_PORTABLE (no sixteen-byte copies of the
+// ASCII runs).
 //
 // One run on the development machine (AMD EPYC, 2027-01-02), ns per line:
 //   Nordic names  DecodeUtf8 21.0, plain 86.6 (portable: 39.8, 85.2)
@@ -14,6 +15,7 @@
 #include "analyser/log_charset.h"
 #include "bench/perftest.h"
 #include "common/cp865_unicode.h"
+#include "common/vector_path.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ int main() {
            std::to_string(random.Next() % 1000);
   });
   std::printf("| per line | lines | path | ns |\n|---|---|---|---|\n");
-  const char* path = KW_PORTABLE_NAME;
+  const char* path = KW_VECTOR_SSE2 ? "SSE2" : "portable";
   char out[TextReader::kViewPaddingBefore + 255 + TextReader::kViewPaddingAfter];
   for (const perftest::PaddedLog* log : {&nordic, &ascii}) {
     const char* lines = log == &nordic ? "Nordic names" : "ASCII";

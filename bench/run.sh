@@ -16,9 +16,10 @@
 # table (speed against the floor and the pipeline), the scaling table
 # (time against lines and against different users and files) and the ideal
 # table (KW_TALLY against the one-pass ideal), then how the
-# figures stand against the targets, then the perftests beside the hot paths
-# (ns per line of each path, with and without its trick) and the cost of
-# reading a log in 64 KiB reads against larger ones.
+# figures stand against the targets (each with how far it is from it), then
+# the perftests beside the hot paths (ns per line of each path, with and
+# without its trick), also as built with KW_PORTABLE, in a second Release
+# build beside BUILD_DIR (BUILD_DIR-portable).
 #
 #   bench/run.sh [--quick] [BUILD_DIR]     BUILD_DIR defaults to build/release
 #   KW_BENCH_DIR=/somewhere bench/run.sh   the boards' folder (default bench
@@ -54,12 +55,15 @@ esac
 sets=(
   "10MB 250000 5000 10000 5 board"
   "100MB 2500000 5000 10000 5 board"
-  "1GB 25000000 5000 10000 3 board"
+  "1GB 25000000 5000 10000 5 board"
   "lines-1x 1000000 1000 1000 5 scaling"
   "lines-4x 4000000 1000 1000 5 scaling"
   "lines-16x 16000000 1000 1000 5 scaling"
   "users-100k 4000000 100000 100000 5 scaling"
-  "users-200k 4000000 200000 200000 3 scaling"
+  "users-200k 4000000 200000 200000 5 scaling"
+  "keys-1k 2000000 1000 1000 5 keys"
+  "keys-20k 2000000 20000 200000 5 keys"
+  "keys-100k 2000000 100000 100000 5 keys"
 )
 
 # ---- tools ----------------------------------------------------------------
@@ -78,9 +82,14 @@ export AWK
 TIME=/usr/bin/time
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
-perftests=(line_perftest line_perftest_portable table_perftest table_perftest_small_pages sort_perftest sort_perftest_portable
-  scratch_perftest scratch_perftest_small_writes name_bytes_perftest log_charset_perftest log_charset_perftest_portable)
+perftests=(line_perftest caller_names_perftest table_perftest sort_perftest scratch_perftest log_charset_perftest)
 cmake --build "$build" --target KW_TALLY make_logs ideal_tally "${perftests[@]}" -j "$(nproc)" >/dev/null
+# The perftests of the paths without vectors, linked with the libraries of
+# a build made as for a processor without SSE2.
+portable_build="$build-portable"
+portable_perftests=(line_perftest caller_names_perftest sort_perftest log_charset_perftest)
+cmake -S . -B "$portable_build" -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF -DKW_PORTABLE=ON >/dev/null
+cmake --build "$portable_build" --target "${portable_perftests[@]}" -j "$(nproc)" >/dev/null
 tally="$build/bin/KW_TALLY"
 ideal="$build/bin/ideal_tally"
 make_logs="$build/bin/make_logs"
@@ -255,7 +264,7 @@ scaling_table() {
   local set_line name lines users files reps kind base_lines="" base_time=""
   for set_line in "${sets[@]}"; do
     read -r name lines users files reps kind <<<"$set_line"
-    [ "$kind" = scaling ] && grep -q "^$name " "$results" || continue
+    [ "$kind" != board ] && grep -q "^$name " "$results" || continue
     local k kmin kmax krss
     read -r k kmin kmax krss <<<"$(stats "$name" KW_TALLY)"
     if [ -z "$base_lines" ]; then
@@ -322,55 +331,73 @@ before_table() {
   done
 }
 
-# How the run stands against the targets of the benchmark.
+# How far a figure stands from its target, as the closing note quotes it:
+# "met, 12 % under" or "MISSED, 4 % over" for a most, "met, 30 % over" or
+# "MISSED, 8 % under" for a least.
+distance() {  # value target most|least
+  echo "$1 $2 $3" | "$AWK" '{ d = ($1 - $2) / $2 * 100; ok = ($3 == "most") ? $1 <= $2 : $1 >= $2
+    printf "%s, %.0f %% %s", (ok ? "met" : "MISSED"), (d < 0 ? -d : d), (d < 0 ? "under" : "over") }'
+}
+
+# How the run stands against the targets of the benchmark, each with its
+# distance from the target.
 targets() {
   echo
   echo "Targets:"
-  local set k p w c
-  for set in 100MB 1GB; do
-    grep -q "^$set " "$results" || continue
-    read -r k _ _ krss <<<"$(stats "$set" KW_TALLY)"
-    read -r p _ _ _ <<<"$(stats "$set" pipeline)"
-    echo "$set $k $p" | "$AWK" '{ r = $3 / $2; printf "  %-5s KW_TALLY %.1fx faster than the pipeline (at least 12x): %s\n", $1, r, (r >= 12 ? "met" : "MISSED") }'
-  done
-  # Within twice the time of the one-pass ideal, timed beside it in every
-  # round (the median of the rounds' ratios); x cat and ns per line are
-  # shown for information.
-  local set_line name lines users files reps kind r
+  local set_line name lines users files reps kind r k p krss
+  # At most 1.3 times the one-pass ideal's time on every board, timed beside
+  # it in every round (the median of the rounds' ratios).
   for set_line in "${sets[@]}"; do
     read -r name lines users files reps kind <<<"$set_line"
     grep -q "^$name " "$results" || continue
-    read -r k _ _ _ <<<"$(stats "$name" KW_TALLY)"
-    read -r c _ _ _ <<<"$(stats "$name" cat)"
     read -r r _ _ <<<"$(ideal_ratio "$name")"
-    echo "$name $k $c $lines $r" | "$AWK" '{ rc = $2 / $3; ns = $2 * 1e9 / $4
-      printf "  %-10s KW_TALLY at %.2fx the one-pass ideal (at most 2x): %s; %.1fx cat, %.0f ns per transfer line\n", $1, $5, ($5 <= 2 ? "met" : "MISSED"), rc, ns }'
+    printf "  %-10s KW_TALLY at %.2fx the one-pass ideal (at most 1.3x): %s\n" "$name" "$r" "$(distance "$r" 1.3 most)"
   done
+  # The growth from 1 000 to 100 000 users and files, at equal lines, at
+  # most 1.1 times the ideal's own growth: the 2M-line boards and the 4M-line
+  # ones.
+  local pair small large t1 t2 i1 i2 g
+  for pair in "keys-1k keys-100k" "lines-4x users-100k"; do
+    read -r small large <<<"$pair"
+    grep -q "^$small " "$results" && grep -q "^$large " "$results" || continue
+    read -r t1 _ _ _ <<<"$(stats "$small" KW_TALLY)"
+    read -r t2 _ _ _ <<<"$(stats "$large" KW_TALLY)"
+    read -r i1 _ _ _ <<<"$(stats "$small" ideal)"
+    read -r i2 _ _ _ <<<"$(stats "$large" ideal)"
+    g=$(echo "$t1 $t2 $i1 $i2" | "$AWK" '{ printf "%.4f", ($2 / $1) / ($4 / $3) }')
+    echo "$small $large $t1 $t2 $i1 $i2 $g" | "$AWK" '{ printf "  %s to %s: KW_TALLY grows %.2fx, the ideal %.2fx: %.2fx the ideal'"'"'s growth (at most 1.1x): ", $1, $2, $4 / $3, $6 / $5, $7 }'
+    distance "$g" 1.1 most
+    echo
+  done
+  # At least 15 times faster than the text-tool pipeline.
+  for name in 100MB 1GB; do
+    grep -q "^$name " "$results" || continue
+    read -r k _ _ _ <<<"$(stats "$name" KW_TALLY)"
+    read -r p _ _ _ <<<"$(stats "$name" pipeline)"
+    r=$(echo "$k $p" | "$AWK" '{ printf "%.2f", $2 / $1 }')
+    printf "  %-10s KW_TALLY %.1fx faster than the pipeline (at least 15x): %s\n" "$name" "$r" "$(distance "$r" 15 least)"
+  done
+  # Peak memory at most 64 MiB up to 200 000 users and files, and flat in
+  # the lines: 16 times the lines take no more than a tenth more.
+  local most=0 most_board=""
+  for set_line in "${sets[@]}"; do
+    read -r name lines users files reps kind <<<"$set_line"
+    grep -q "^$name " "$results" || continue
+    read -r _ _ _ krss <<<"$(stats "$name" KW_TALLY)"
+    [ "$krss" != "-" ] && [ "$krss" -gt "$most" ] && { most=$krss; most_board=$name; }
+  done
+  if [ -n "$most_board" ]; then
+    r=$(echo "$most" | "$AWK" '{ printf "%.1f", $1 / 1024 }')
+    printf "  peak RSS at most %.1f MiB, on the %s board (at most 64 MiB): %s\n" "$r" "$most_board" "$(distance "$r" 64 most)"
+  fi
   if grep -q "^lines-16x " "$results"; then
-    local t1 t16
-    read -r t1 _ _ _ <<<"$(stats lines-1x KW_TALLY)"
-    read -r t16 _ _ _ <<<"$(stats lines-16x KW_TALLY)"
-    echo "$t1 $t16" | "$AWK" '{ r = $2 / $1; printf "  16x the lines cost %.1fx the time (at most 18x): %s\n", r, (r <= 18 ? "met" : "MISSED") }'
+    local r1 r16
+    read -r _ _ _ r1 <<<"$(stats lines-1x KW_TALLY)"
+    read -r _ _ _ r16 <<<"$(stats lines-16x KW_TALLY)"
+    r=$(echo "$r1 $r16" | "$AWK" '{ printf "%.2f", $2 / $1 }')
+    printf "  peak RSS at 1x and 16x the lines %s and %s, %.2fx (flat: at most 1.1x): %s\n" "$(mib "$r1")" "$(mib "$r16")" \
+      "$r" "$(distance "$r" 1.1 most)"
   fi
-  if grep -q "^users-100k " "$results"; then
-    # The ideal's own figure beside it: how much of the cost of many keys
-    # is the memory's, which no tally avoids.
-    local t1k t100k i1k i100k
-    read -r t1k _ _ _ <<<"$(stats lines-4x KW_TALLY)"
-    read -r t100k _ _ _ <<<"$(stats users-100k KW_TALLY)"
-    read -r i1k _ _ _ <<<"$(stats lines-4x ideal)"
-    read -r i100k _ _ _ <<<"$(stats users-100k ideal)"
-    echo "$t1k $t100k $i1k $i100k" | "$AWK" '{ r = $2 / $1; printf "  100k users and files cost %.2fx the time of 1k (at most 1.3x): %s; the one-pass ideal %.2fx\n", r, (r <= 1.3 ? "met" : "MISSED"), $4 / $3 }'
-  fi
-  for set in 1GB users-200k; do
-    grep -q "^$set " "$results" || continue
-    read -r _ _ _ krss <<<"$(stats "$set" KW_TALLY)"
-    echo "$set $krss" | "$AWK" '$2 != "-" { m = $2 / 1024; printf "  peak RSS on the %s board %.1f MiB (at most 64 MiB): %s\n", $1, m, (m <= 64 ? "met" : "MISSED") }'
-  done
-  local r1 r16
-  read -r _ _ _ r1 <<<"$(stats lines-1x KW_TALLY)"
-  read -r _ _ _ r16 <<<"$(stats lines-16x KW_TALLY)"
-  [ "$r1" != "-" ] && echo "  peak RSS at 1x and 16x the lines: $(mib "$r1"), $(mib "$r16")"
   return 0
 }
 
@@ -414,27 +441,9 @@ for perftest in "${perftests[@]}"; do
   echo
   KW_BENCH_DIR="$boards" "$build/bin/$perftest"
 done
-
-# Reading a log: in 64 KiB reads, as the line reader reads, against 1 MiB
-# reads and cat: the kernel's copy is what a read costs.
-read_board=1GB
-[ "$quick" = 1 ] && read_board=100MB
-echo
-echo "Reading $read_board/FILES.LOG (from the page cache; the best of three):"
-echo
-echo "| reader | s |"
-echo "|---|---|"
-for reader in "cat" "dd bs=64K" "dd bs=1M"; do
-  best=""
-  for _ in 1 2 3; do
-    start=$EPOCHREALTIME
-    case "$reader" in
-      cat) cat "$boards/$read_board/FILES.LOG" >/dev/null ;;
-      *) dd if="$boards/$read_board/FILES.LOG" of=/dev/null "${reader#dd }" status=none ;;
-    esac
-    end=$EPOCHREALTIME
-    t=$(echo "$start $end" | "$AWK" '{ printf "%.4f", $2 - $1 }')
-    best=$(echo "$t ${best:-$t}" | "$AWK" '{ print ($1 < $2 ? $1 : $2) }')
-  done
-  echo "| $reader | $best |"
+for perftest in "${portable_perftests[@]}"; do
+  echo
+  echo "$perftest, built with KW_PORTABLE:"
+  echo
+  KW_BENCH_DIR="$boards" "$portable_build/bin/$perftest"
 done

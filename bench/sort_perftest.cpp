@@ -1,9 +1,9 @@
 // The exchange sort's passes over the compact array of keys, in nanoseconds
 // per record for the first ten places, as a top-ten report sorts its
 // scratch file: over 1 000, 100 000 and a million records with keys drawn
-// skewed as the boards' counts are. Built twice: with the scan for the next
-// greater key in SSE2 registers, sixteen keys to a test, and with the plain
-// loop (KW_PORTABLE).
+// skewed as the boards' counts are. bench/run.sh runs it as built, where
+// the scan for the next greater key tests sixteen keys at a time in SSE2
+// registers, and from a build with KW_PORTABLE, where it is the plain loop.
 //
 // One run on the development machine (AMD EPYC, 2026-12-22), ns per record
 // (SSE2 / plain):
@@ -17,21 +17,17 @@
 
 #include "analyser/exchange_sort.h"
 #include "bench/perftest.h"
-
-#if defined(KW_PORTABLE)
-constexpr const char* kPath = "plain";
-#else
-constexpr const char* kPath = "SSE2";
-#endif
+#include "common/vector_path.h"
 
 int main() {
+  const char* path = KW_VECTOR_SSE2 ? "SSE2" : "plain";
   std::printf("| records | path | ns per record, ten places |\n|---|---|---|\n");
   for (int count : {1000, 100000, 1000000}) {
     perftest::Random random(static_cast<uint64_t>(count));
     std::vector<int32_t> keys(static_cast<size_t>(count));
     for (int32_t& key : keys) key = random.Skewed(1000);
     double seconds = perftest::BestSeconds(5, [&] { perftest::Keep(ExchangeSortPlaces(keys, 10)); });
-    perftest::Row(std::to_string(count).c_str(), kPath, seconds, count);
+    perftest::Row(std::to_string(count).c_str(), path, seconds, count);
   }
   return 0;
 }

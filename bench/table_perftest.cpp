@@ -2,15 +2,25 @@
 // million lines whose users are drawn skewed as on the boards, with 1 000,
 // 100 000 and a million different users: the line's fields and hash alone,
 // then counted with one lookup after the other, then with TallyBatch asking
-// for each slot sixteen lines ahead. Then, in nanoseconds per key, a table
-// filled from empty with that many keys, each seen once (the growing
-// table: every doubling grows the slots in place and puts the records
-// where the doubled slots look for them, and the pages added are made
-// present in one call). Built twice: with the slots
-// in huge pages, as KW_TALLY has them, and in small pages (KW_SMALL_PAGES).
+// for each slot sixteen lines ahead; each with the slots in huge pages, as
+// KW_TALLY has them, and in small pages (the table's Pages). Then, in
+// nanoseconds per key, a table filled from empty with that many keys, each
+// seen once (the growing table: every doubling grows the slots in place and
+// puts the records where the doubled slots look for them, and the pages
+// added are made present in one call). And a line counted into its record
+// in registers, the record written once (TallyTable::Count), against the
+// record found and its counter then counted in it (Upsert), sixteen ahead.
 //
 // One run on the development machine (AMD EPYC, a virtual machine shared
-// with other work; 2026-12-22), ns per line (fields alone / one by one /
+// with other work; 2027-01-02), ns per line (fields alone / one by one /
+// sixteen ahead / sixteen ahead, the record found, then counted in it):
+//   1 000 users        huge pages 8.2 / 23.0 / 18.2 / 18.2      small pages 8.1 / 23.0 / 18.2 / 18.2
+//   100 000 users      huge pages 8.2 / 36.1 / 24.0 / 24.1      small pages 8.2 / 47.0 / 31.4 / 30.8
+//   1 000 000 users    huge pages 8.2 / 128.5 / 71.9 / 74.5    small pages 8.2 / 197.8 / 112.5 / 116.7
+// and ns per key of the growing table:
+//   100 000 keys       huge pages 62.4    small pages 91.8
+//   1 000 000 keys     huge pages 94.1    small pages 165.0
+// An earlier run (2026-12-22), ns per line (fields alone / one by one /
 // sixteen ahead):
 //   1 000 users        huge pages 12.3 / 22.9 / 20.0    small pages 12.4 / 22.9 / 20.2
 //   100 000 users      huge pages 12.3 / 49.6 / 28.1    small pages 12.4 / 81.3 / 47.5
@@ -39,34 +49,38 @@ namespace {
 
 constexpr int kLines = 2000000;
 
-#if defined(KW_SMALL_PAGES)
-constexpr const char* kPages = "small pages";
-#else
-constexpr const char* kPages = "huge pages";
-#endif
+const char* NameOf(Pages pages) { return pages == Pages::kSmall ? "small pages" : "huge pages"; }
 
 using perftest::CountLine;
+
+// The line counted in the record's registers, as the tallies count.
+void CountInRegisters(const TransferFields& fields, uint64_t hash, UserTallyTable* table) {
+  table->Count(fields, hash, kCountDownload);
+}
 
 // A table filled from empty with keys different users, each once, in ns
 // per key.
 void GrowingTables() {
   std::printf("\n| keys | pages | growing table |\n|---|---|---|\n");
-  for (int keys : {100000, 1000000}) {
-    std::vector<TransferFields> fields = perftest::FieldsOfDifferentUsers(keys);
-    double fill = perftest::BestSeconds(3, [&] {
-      UserTallyTable table(1);
-      perftest::FillTable(fields, &table);
-      perftest::Keep(table.size());
-    });
-    std::printf("| %d | %s | %.1f |\n", keys, kPages, fill * 1e9 / keys);
+  for (Pages pages : {Pages::kHugeWhereLarge, Pages::kSmall}) {
+    for (int keys : {100000, 1000000}) {
+      std::vector<TransferFields> fields = perftest::FieldsOfDifferentUsers(keys);
+      double fill = perftest::BestSeconds(3, [&] {
+        UserTallyTable table(1, pages);
+        perftest::FillTable(fields, &table);
+        perftest::Keep(table.size());
+      });
+      std::printf("| %d | %s | %.1f |\n", keys, NameOf(pages), fill * 1e9 / keys);
+    }
   }
 }
 
 }  // namespace
 
 int main() {
-  std::printf("| users | pages | fields and hash alone | one lookup after the other | sixteen lines ahead |\n");
-  std::printf("|---|---|---|---|---|\n");
+  std::printf("| users | pages | fields and hash alone | one lookup after the other | sixteen lines ahead |"
+              " sixteen ahead, found then counted |\n");
+  std::printf("|---|---|---|---|---|---|\n");
   for (int users : {1000, 100000, 1000000}) {
     // The log's lines one after the other, every user once first, so that
     // the table holds them all.
@@ -79,27 +93,35 @@ int main() {
         if (TakeFieldsOfReadLine(text, &fields)) f(fields);
       }
     };
-
-    double alone = perftest::BestSeconds(3, [&] {
-      UserTallyTable table(1);
-      uint64_t hashes = 0;
-      each([&](const TransferFields& fields) { hashes ^= table.Hash(fields); });
-      perftest::Keep(hashes);
-    });
-    double oneByOne = perftest::BestSeconds(3, [&] {
-      UserTallyTable table(1);
-      each([&](const TransferFields& fields) { CountLine(fields, table.Hash(fields), &table); });
-      perftest::Keep(table.size());
-    });
-    double ahead = perftest::BestSeconds(3, [&] {
-      UserTallyTable table(1);
-      TallyBatch<UserKey, CountLine> batch(&table);
-      each([&](const TransferFields& fields) { batch.Add(fields); });
-      batch.Run();
-      perftest::Keep(table.size());
-    });
-    std::printf("| %d | %s | %.1f | %.1f | %.1f |\n", users, kPages, alone * 1e9 / kLines, oneByOne * 1e9 / kLines,
-                ahead * 1e9 / kLines);
+    for (Pages pages : {Pages::kHugeWhereLarge, Pages::kSmall}) {
+      double alone = perftest::BestSeconds(3, [&] {
+        UserTallyTable table(1, pages);
+        uint64_t hashes = 0;
+        each([&](const TransferFields& fields) { hashes ^= table.Hash(fields); });
+        perftest::Keep(hashes);
+      });
+      double oneByOne = perftest::BestSeconds(3, [&] {
+        UserTallyTable table(1, pages);
+        each([&](const TransferFields& fields) { CountInRegisters(fields, table.Hash(fields), &table); });
+        perftest::Keep(table.size());
+      });
+      double ahead = perftest::BestSeconds(3, [&] {
+        UserTallyTable table(1, pages);
+        TallyBatch<UserKey, CountInRegisters> batch(&table);
+        each([&](const TransferFields& fields) { batch.Add(fields); });
+        batch.Run();
+        perftest::Keep(table.size());
+      });
+      double upserted = perftest::BestSeconds(3, [&] {
+        UserTallyTable table(1, pages);
+        TallyBatch<UserKey, CountLine> batch(&table);
+        each([&](const TransferFields& fields) { batch.Add(fields); });
+        batch.Run();
+        perftest::Keep(table.size());
+      });
+      std::printf("| %d | %s | %.1f | %.1f | %.1f | %.1f |\n", users, NameOf(pages), alone * 1e9 / kLines,
+                  oneByOne * 1e9 / kLines, ahead * 1e9 / kLines, upserted * 1e9 / kLines);
+    }
   }
   GrowingTables();
   return 0;

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// Keeps a function out of its callers: a step they seldom take.
+#define KW_NOINLINE __attribute__((noinline))
+// Puts a function into each of its callers: a step of a hot loop.
+#define KW_ALWAYS_INLINE inline __attribute__((always_inline))
+
 // Asks for the cache line at the address, to be read or written soon.
 inline void PrefetchForReading(const void* address) { __builtin_prefetch(address); }
 inline void PrefetchForWriting(const void* address) { __builtin_prefetch(address, 1); }

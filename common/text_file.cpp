@@ -24,6 +24,8 @@ using text_file_internal::kCtrlZ;
 using text_file_internal::FindLineEnd;
 
 void TextReader::Reset() {
+  Unmap();
+  data_ = buffer_.empty() ? nullptr : Buffer();
   start_ = 0;
   end_ = 0;
   physicalEnd_ = false;
@@ -35,27 +37,24 @@ void TextReader::Reset() {
   textGoesOn_ = false;
 }
 
-bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::Wait wait) {
-  Reset();
+bool TextReader::Open(std::string_view dosName, DosFile::Links links, DosFile::Wait wait, Bytes bytes) {
   buffer_.assign(kViewPaddingBefore + kBufferSize + kViewPaddingAfter, 0);
-  return file_.OpenExisting(dosName, DosFile::Access::kRead, links, wait);
+  Reset();
+  if (!file_.OpenExisting(dosName, DosFile::Access::kRead, links, wait)) return false;
+  static_assert(kViewPaddingBefore <= kViewPaddingAfter);
+  if (bytes == Bytes::kMappedWhereRegular && file_.MapForReading(kViewPaddingAfter, &mapping_)) {
+    mapped_ = true;
+    data_ = mapping_.data;
+  }
+  return true;
 }
 
-// A log that keeps giving bytes (a device, a FIFO fed without pause) never
-// makes a read wait, so Ctrl-Break is looked for before every buffer: one
-// test of a flag per 64 KiB.
-bool TextReader::Fill() {
-  CheckBreak();
-  size_t got = 0;
-  start_ = 0;
-  end_ = 0;
-  // One byte past a limit shows whether the text goes on.
-  size_t wanted = textLeft_ < kBufferSize ? textLeft_ + 1 : kBufferSize;
-  if (!file_.Read(Data(), wanted, &got)) {
-    failed_ = true;
-    failure_.Keep();
-    return false;
-  }
+void TextReader::Unmap() {
+  if (mapped_) DosFile::Unmap(&mapping_);
+  mapped_ = false;
+}
+
+size_t TextReader::Limited(size_t got) {
   if (textLeft_ != SIZE_MAX) {
     if (got > textLeft_) {
       textGoesOn_ = true;
@@ -63,15 +62,63 @@ bool TextReader::Fill() {
     }
     textLeft_ -= got;
   }
-  end_ = got;
   if (got == 0) physicalEnd_ = true;
+  return got;
+}
+
+// A log that keeps giving bytes (a device, a FIFO fed without pause) never
+// makes a read wait, so Ctrl-Break is looked for before every buffer: one
+// test of a flag per 64 KiB. One byte past a limit shows whether the text
+// goes on.
+bool TextReader::Fill() {
+  CheckBreak();
+  if (mapped_) return FillFromMapping();
+  size_t got = 0;
+  start_ = 0;
+  end_ = 0;
+  size_t wanted = textLeft_ < kBufferSize ? textLeft_ + 1 : kBufferSize;
+  if (!file_.Read(Buffer(), wanted, &got)) {
+    failed_ = true;
+    failure_.Keep();
+    return false;
+  }
+  end_ = Limited(got);
+  return true;
+}
+
+// The next 64 KiB of the mapping, where the reader stands; after its last
+// byte the buffer again, for what was written since the file was mapped.
+bool TextReader::FillFromMapping() {
+  size_t at = end_;
+  if (at == mapping_.size) {
+    bool whole = file_.FinishMapped(&mapping_);
+    mapped_ = false;
+    data_ = Buffer();
+    start_ = 0;
+    end_ = 0;
+    if (!whole) {
+      failed_ = true;
+      failure_.Keep();
+      return false;
+    }
+    return Fill();
+  }
+  size_t wanted = std::min(mapping_.size - at, kBufferSize);
+  if (textLeft_ < wanted) wanted = textLeft_ + 1;
+  if (!file_.TakeMapped(&mapping_, at, wanted)) {
+    failed_ = true;
+    failure_.Keep();
+    return false;
+  }
+  start_ = at;
+  end_ = at + Limited(wanted);
   return true;
 }
 
 bool TextReader::HaveByte() {
   if (failed_ || ctrlZ_) return false;
   if (start_ == end_) {
-    if (physicalEnd_ || !Fill() || end_ == 0) return false;
+    if (physicalEnd_ || !Fill() || start_ == end_) return false;
   }
   if (Data()[start_] == kCtrlZ) ctrlZ_ = true;
   return !ctrlZ_;
@@ -163,6 +210,7 @@ bool TextReader::AtEnd() {
 bool TextReader::Close() {
   bool readOk = !failed_;
   FirstFailure readFailure = failure_;
+  Unmap();
   bool closed = file_.Close();
   Reset();
   if (!readOk) return readFailure.Result();

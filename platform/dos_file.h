@@ -24,6 +24,15 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+// A regular file's bytes mapped into memory for reading
+// (DosFile::MapForReading).
+struct FileMapping {
+  const char* data = nullptr;  // the file's first byte
+  size_t size = 0;             // the file's size when it was mapped
+  size_t released = 0;         // the bytes before this were given back
+  long slot = -1;              // the system's record of the mapping
+};
+
 class DosFile {
  public:
   enum class Access { kRead, kReadWrite };
@@ -85,6 +94,24 @@ class DosFile {
 
   // Reads up to size bytes at the current position; *got is 0 at the end.
   [[nodiscard]] bool Read(void* data, size_t size, size_t* got);
+
+  // Maps a regular file, as far as it goes now, for reading from its first
+  // byte, with at least padding bytes readable before and after it (what
+  // stands there is unspecified), and puts the file's position behind the
+  // bytes mapped, so that Read goes on with what is written later. False,
+  // and nothing changed, for a file of any other kind or of no bytes, and
+  // where the system maps none (Windows): the file is then read with Read.
+  [[nodiscard]] bool MapForReading(size_t padding, FileMapping* mapping);
+  // Takes the mapping's bytes [from, from + size) as Read would give them:
+  // asks the fault seam as a read does, and fails once the file was cut
+  // below the bytes mapped (what the cut took reads as zeros then, and
+  // never ends the program). The bytes well before from may be given back
+  // to the system: mapped pages count as the program's memory.
+  [[nodiscard]] bool TakeMapped(FileMapping* mapping, size_t from, size_t size);
+  // After the last of the mapping's bytes: false when the file was cut
+  // below them. Unmaps them either way.
+  [[nodiscard]] bool FinishMapped(FileMapping* mapping);
+  static void Unmap(FileMapping* mapping);
   // Writes all the bytes at the current position.
   [[nodiscard]] bool Write(const void* data, size_t size);
   [[nodiscard]] bool Seek(int64_t offset);

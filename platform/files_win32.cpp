@@ -462,6 +462,13 @@ bool DosFile::ReplaceOriginal(std::string_view newName, std::string_view dosName
   return true;
 }
 
+// Logs are read with ReadFile: the reads cost little beside the work on
+// their lines here.
+bool DosFile::MapForReading(size_t, FileMapping*) { return false; }
+bool DosFile::TakeMapped(FileMapping*, size_t, size_t) { return false; }
+bool DosFile::FinishMapped(FileMapping*) { return false; }
+void DosFile::Unmap(FileMapping*) {}
+
 bool DosFile::Read(void* data, size_t size, size_t* got) {
   ForgetFailure();
   *got = 0;

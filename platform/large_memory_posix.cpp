@@ -43,9 +43,11 @@ char* MapAligned(size_t size) {
 
 // Asks for huge pages over the whole block and makes its pages from
 // `from` on present and writable.
-void PrepareLarge(char* block, size_t size, size_t from) {
-#if defined(MADV_HUGEPAGE) && !defined(KW_SMALL_PAGES)  // KW_SMALL_PAGES: the perftest without them
-  madvise(block, size, MADV_HUGEPAGE);  // only a hint: refused, the pages stay small
+void PrepareLarge(char* block, size_t size, size_t from, Pages pages) {
+#if defined(MADV_HUGEPAGE)
+  if (pages == Pages::kHugeWhereLarge) madvise(block, size, MADV_HUGEPAGE);  // only a hint: refused, the pages stay small
+#else
+  (void)pages;
 #endif
 #ifdef MADV_POPULATE_WRITE
   madvise(block + from, size - from, MADV_POPULATE_WRITE);  // refused: the pages come at first touch
@@ -56,7 +58,7 @@ void PrepareLarge(char* block, size_t size, size_t from) {
 
 }  // namespace
 
-void* AllocateZeroedPages(size_t bytes) {
+void* AllocateZeroedPages(size_t bytes, Pages pages) {
   if (bytes == 0) return nullptr;
   size_t size = MappedSize(bytes);
   if (bytes < kHugePage) {
@@ -64,14 +66,14 @@ void* AllocateZeroedPages(size_t bytes) {
     return block == MAP_FAILED ? nullptr : block;
   }
   char* block = MapAligned(size);
-  if (block != nullptr) PrepareLarge(block, size, 0);
+  if (block != nullptr) PrepareLarge(block, size, 0, pages);
   return block;
 }
 
 // A block of small pages is copied, so that the grown block is in huge
 // pages from its start; a large one is moved.
-void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes) {
-  if (block == nullptr) return AllocateZeroedPages(newBytes);
+void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes, Pages pages) {
+  if (block == nullptr) return AllocateZeroedPages(newBytes, pages);
   size_t oldSize = MappedSize(bytes);
   size_t size = MappedSize(newBytes);
 #ifdef MREMAP_FIXED
@@ -82,11 +84,11 @@ void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes) {
       munmap(grown, size);
       return nullptr;
     }
-    PrepareLarge(grown, size, oldSize);
+    PrepareLarge(grown, size, oldSize, pages);
     return grown;
   }
 #endif
-  void* grown = AllocateZeroedPages(newBytes);
+  void* grown = AllocateZeroedPages(newBytes, pages);
   if (grown == nullptr) return nullptr;
   std::memcpy(grown, block, bytes);
   FreeZeroedPages(block, bytes);

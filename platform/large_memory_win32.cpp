@@ -7,13 +7,13 @@
 
 #include <cstring>
 
-void* AllocateZeroedPages(size_t bytes) {
+void* AllocateZeroedPages(size_t bytes, Pages) {
   if (bytes == 0) return nullptr;
   return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
 // Copied: the pages after a block are seldom free to extend it into.
-void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes) {
+void* GrowZeroedPages(void* block, size_t bytes, size_t newBytes, Pages) {
   if (block == nullptr) return AllocateZeroedPages(newBytes);
   void* grown = AllocateZeroedPages(newBytes);
   if (grown == nullptr) return nullptr;

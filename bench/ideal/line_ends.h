@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "analyser/upper_case_sse2.h"  // UpperCase16, the same rule 16 bytes at a time
+#include "analyser/upper_case_sse2.h"  // UpperCase32 and UpperCase16
 
 namespace line_ends_internal {
 
@@ -70,21 +70,8 @@ void ForEachLine(const uint8_t* text, size_t size, Line&& line) {
   if (start < size) line(text + start, size - start);
 }
 
-// Upper-casing 32 bytes by the code page's rule (16: UpperCase16): a-z, and æ ø å
-// (145 155 134) to Æ Ø Å (146 157 143); nothing else changes. Adding
-// 128 - 'a' takes a-z to the 26 smallest signed bytes.
-inline __m256i UpperCase32(__m256i bytes) {
-  __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
-  __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)), shifted);
-  bytes = _mm256_sub_epi8(bytes, _mm256_and_si256(lower, _mm256_set1_epi8(32)));
-  __m256i nordic = _mm256_or_si256(
-      _mm256_or_si256(
-          _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(145))), _mm256_set1_epi8(1)),
-          _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(155))), _mm256_set1_epi8(2))),
-      _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(134))), _mm256_set1_epi8(9)));
-  return _mm256_add_epi8(bytes, nordic);
-}
-
+// Upper-casing 32 bytes by the code page's rule: analyser/upper_case_sse2.h
+// (UpperCase32, UpperCase16), as KW_TALLY's AVX2 path does it.
 
 // The same for one byte.
 inline uint8_t UpperCaseByte(uint8_t byte) {

@@ -158,4 +158,51 @@ TEST(CallerName, UpperCasedCutAndWithoutTrailingBlanks) {
   }
 }
 
+// The listed names and the lines' names they count: names that share their
+// first characters or their length, names that are the same, a name with a
+// NUL and the empty one, in a list the hash separates and in one of more
+// names than it takes, which is compared name by name; both ways count each
+// line for the names that are its whole name, upper-cased and cut to 25.
+TEST(ListedNames, EachNameCountsTheLinesThatAreItWhole) {
+  std::vector<std::string> few = {"OLE BAKKE 12", "OLE BAKKE 13", "OLE BAKKE 1", "OLE", std::string(25, 'X'),
+                                  std::string(24, 'X') + "Y", "OLE BAKKE 12", std::string("A\0B", 3), ""};
+  std::vector<std::string> many = few;
+  for (int i = 0; i < 100; ++i) many.push_back("USER " + std::to_string(i));
+  const std::string head(19, '.');
+  for (const std::vector<std::string>* names : {&few, &many}) {
+    std::vector<std::string_view> views(names->begin(), names->end());
+    ListedNames hashed(views);
+    ListedNames everyName(views, ListedNames::Match::kEveryName);
+    EXPECT_EQ(hashed.hashed(), names == &few);
+    EXPECT_FALSE(everyName.hashed());
+    // Each name i + 1 times in lower case, and names that only begin or
+    // end alike.
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < names->size(); ++i) {
+      const std::string& name = (*names)[i];
+      lines.insert(lines.end(), i + 1, name);
+      lines.push_back(name + "0");
+      lines.push_back(name.substr(0, name.size() / 2));
+    }
+    std::vector<int32_t> expected(names->size(), 0);
+    for (const std::string& text : lines) {
+      std::string lower = text;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string padded = head + lower + "   " + std::string(64, '?');
+      CallerName name;
+      ASSERT_TRUE(TakeCallerName(std::string_view(padded.data(), head.size() + lower.size() + 3), &name));
+      hashed.Count(name);
+      everyName.Count(name);
+      std::string whole(WithoutTrailingBlanks(std::string_view(text).substr(0, 25)));
+      for (size_t i = 0; i < names->size(); ++i) expected[i] += whole == (*names)[i];
+    }
+    for (size_t i = 0; i < names->size(); ++i) {
+      SCOPED_TRACE((*names)[i]);
+      EXPECT_EQ(hashed.CallsOf(i), expected[i]);
+      EXPECT_EQ(everyName.CallsOf(i), expected[i]);
+    }
+    EXPECT_EQ(expected[0], 1 + 7);  // OLE BAKKE 12 is entries 0 and 6
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/command_line.h"
 #include "platform/fault_injection.h"
 #include "tests/faults/faults_fixture.h"
+#include "tests/support/in_process_run.h"
 
 namespace {
 
@@ -30,46 +31,27 @@ const std::set<std::string> kPhaseMessages = {
     "Could not create download statistics !", "Could not create temporary file !",
     "Could not create file statistics !"};
 
-// A board of its own as the current directory, the progress lines sent
-// nowhere, and the run as KW_TALLY makes it with no arguments.
+// A board of its own, run in this process as KW_TALLY runs it with no
+// arguments.
 class InBoard {
  public:
-  InBoard() {
-    WriteFile(dir_.File("FILES.LOG"), board_lines::LogOf(board_lines::SharedBoard()));
-    std::string calls;
-    for (int i = 0; i < 3000; ++i) calls += Call(i % 3 == 0 ? "U13" : "DL");
-    WriteFile(dir_.File("ACTIVITY.LOG"), calls);
-    EXPECT_NE(getcwd(home_, sizeof home_), nullptr);
-    EXPECT_EQ(chdir(dir_.path().c_str()), 0);
-    fflush(stdout);
-    stdout_ = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~InBoard() {
-    dup2(stdout_, STDOUT_FILENO);
-    close(stdout_);
-    EXPECT_EQ(chdir(home_), 0);
-  }
+  InBoard() : run_(dir_) { MakeBoard(dir_); }
   PhaseStatus Run() {
-    static char program[] = "KW_TALLY";
-    static char* argv[] = {program, nullptr};
-    SetCommandLine(1, argv);
-    AnalysisRecord state;
-    ResetAnalysisState(&state);
-    ResolveLogNames(&state);
     LogReading reading;
-    PhaseStatus status = RunAnalysis(&state, &reading);
-    RemoveDoomedFiles();  // what the way out of a failed run removes
-    return status;
+    return run_.Run(&reading);
   }
   const TempDir& dir() const { return dir_; }
 
  private:
+  static void MakeBoard(const TempDir& dir) {
+    WriteFile(dir.File("FILES.LOG"), board_lines::LogOf(board_lines::SharedBoard()));
+    std::string calls;
+    for (int i = 0; i < 3000; ++i) calls += Call(i % 3 == 0 ? "U13" : "DL");
+    WriteFile(dir.File("ACTIVITY.LOG"), calls);
+  }
+
   TempDir dir_;
-  char home_[4096];
-  int stdout_ = -1;
+  InProcessRun run_;
 };
 
 TEST(PhaseSweep, EveryFailureComesBackAsItsPhasesStatus) {

@@ -9,6 +9,7 @@
 
 #include "tests/analyser/tally_fixture.h"
 #include "tests/hostile/hostile_board.h"
+#include "tests/support/in_process_run.h"
 
 namespace {
 
@@ -157,6 +158,28 @@ TEST(HostileLogs, EveryRunFinishesWithTheReportsTheInputDefines) {
     TempDir dir;
     hostile::WriteBoard(dir, c.board);
     hostile::ExpectReportsAsModelled(dir, c.board);
+  }
+}
+
+// The line loops' vector paths count alike: the build's own (SSE2) and,
+// where this processor has it, AVX2, which the program takes there, each
+// run in this process over every hostile board.
+TEST(HostileLogs, EveryVectorPathGivesTheReportsTheInputDefines) {
+  std::vector<VectorPath> paths = {VectorPath::kBuilt};
+  if (BestVectorPath() == VectorPath::kAvx2) paths.push_back(VectorPath::kAvx2);
+  for (const Case& c : HostileBoards()) {
+    for (VectorPath path : paths) {
+      SCOPED_TRACE(std::string(c.what) + (path == VectorPath::kAvx2 ? " on AVX2" : " on the build's own path"));
+      TempDir dir;
+      hostile::WriteBoard(dir, c.board);
+      {
+        InProcessRun run(dir);
+        LogReading reading;
+        reading.vectors = path;
+        EXPECT_TRUE(run.Run(&reading).ok());
+      }
+      EXPECT_EQ(ReportsIn(dir), reference_model::Analyse(c.board));
+    }
   }
 }
 

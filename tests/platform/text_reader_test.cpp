@@ -1,5 +1,6 @@
 // TextReader: where lines end, long lines, Ctrl-Z, buffer boundaries, pipes
-// and read failures.
+// and read failures, the bytes read or taken from a mapping of the file,
+// and a mapped file cut or grown while it is read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,13 +24,14 @@ using Lines = std::vector<std::string>;
 
 // How the lines are taken: copied, viewed, in turn, or all in one loop.
 enum class Way { kCopies, kViews, kInTurn, kEach };
+using Bytes = TextReader::Bytes;
 
 // ForEachLine's lines; each may be read in the padding around it, which
 // the sanitizers check lies inside the reader's memory.
-Lines ReadEach(const std::string& path) {
+Lines ReadEach(const std::string& path, Bytes bytes = Bytes::kRead) {
   Lines lines;
   TextReader reader;
-  EXPECT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.Open(path, DosFile::Links::kFollow, DosFile::Wait::kForWriter, bytes));
   EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
     volatile char around = line.data()[-static_cast<std::ptrdiff_t>(TextReader::kViewPaddingBefore)];
     around = line.data()[line.size() + TextReader::kViewPaddingAfter - 1];
@@ -43,11 +45,11 @@ Lines ReadEach(const std::string& path) {
 }
 
 // Reads the whole text the way the programs do: test the end, read a line.
-Lines ReadAll(const std::string& path, Way way = Way::kCopies) {
-  if (way == Way::kEach) return ReadEach(path);
+Lines ReadAll(const std::string& path, Way way = Way::kCopies, Bytes bytes = Bytes::kRead) {
+  if (way == Way::kEach) return ReadEach(path, bytes);
   Lines lines;
   TextReader reader;
-  EXPECT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.Open(path, DosFile::Links::kFollow, DosFile::Wait::kForWriter, bytes));
   while (!reader.AtEnd()) {
     if (way == Way::kViews || (way == Way::kInTurn && lines.size() % 2 == 1)) {
       std::string_view line;
@@ -64,13 +66,15 @@ Lines ReadAll(const std::string& path, Way way = Way::kCopies) {
 }
 
 // The lines read with copies; views, both in turn and the one loop must
-// give the same.
+// give the same, the bytes read or mapped.
 Lines ReadBytes(const TempDir& dir, const std::string& bytes) {
   WriteFile(dir.File("TEXT.TXT"), bytes);
   Lines lines = ReadAll(dir.File("TEXT.TXT"));
-  EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kViews), lines);
-  EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kInTurn), lines);
-  EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), Way::kEach), lines);
+  for (Bytes from : {Bytes::kRead, Bytes::kMappedWhereRegular}) {
+    for (Way way : {Way::kCopies, Way::kViews, Way::kInTurn, Way::kEach}) {
+      EXPECT_EQ(ReadAll(dir.File("TEXT.TXT"), way, from), lines) << static_cast<int>(way) << static_cast<int>(from);
+    }
+  }
   return lines;
 }
 
@@ -189,6 +193,80 @@ TEST(TextReader, TheOneLoopStopsWhereItIsAsked) {
   }
 }
 
+// Lines of a log, numbered, in several of the reader's buffers.
+std::string NumberedLines(size_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() < bytes; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// A mapped file that another process cuts while it is read: the reading
+// fails as a failed read does, whether the cut took pages the reader had
+// still to touch (which would have ended the program with SIGBUS) or only
+// the end of the last one (found when the mapping's bytes are used up).
+// Every line given up to the cut is the file's; after it, the bytes the
+// cut took read as zeros, which only the lines already found in the 64
+// bytes being read can still show.
+TEST(TextReader, AMappedFileCutWhileItIsReadFailsTheReading) {
+  TempDir dir;
+  const std::string text = NumberedLines(8 * TextReader::kBufferSize);
+  const Lines all = ExpectedLines(text);
+  struct Case {
+    const char* what;
+    size_t cutAfterLine;
+    size_t cutTo;
+  } cases[] = {
+      {"to its first page", 10, 4096},
+      {"to nothing", all.size() / 2, 0},
+      {"by a few bytes at its end", all.size() / 2, text.size() - 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir.File("TEXT.TXT"), text);
+    TextReader reader;
+    ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT"), DosFile::Links::kFollow, DosFile::Wait::kForWriter,
+                            Bytes::kMappedWhereRegular));
+    const size_t kept = ExpectedLines(text.substr(0, c.cutTo)).size();  // the lines the cut leaves
+    size_t given = 0;
+    EXPECT_FALSE(reader.ForEachLine([&](std::string_view line) {
+      ++given;
+      if (given <= c.cutAfterLine) {
+        EXPECT_EQ(line, all[given - 1]);
+      } else {
+        EXPECT_TRUE(line == all[given - 1] || line.find_first_not_of('\0') == std::string_view::npos);
+        EXPECT_LE(given, std::max(c.cutAfterLine, kept) + 64);  // at most a mark a byte
+      }
+      if (given == c.cutAfterLine) {
+        EXPECT_EQ(truncate(dir.File("TEXT.TXT").c_str(), static_cast<off_t>(c.cutTo)), 0);
+      }
+      return true;
+    }));
+    EXPECT_FALSE(reader.Close());
+  }
+}
+
+// What is written to a mapped file after it was opened is read after the
+// bytes mapped, as reads would have read it.
+TEST(TextReader, AMappedFileReadsOnIntoWhatIsWrittenLater) {
+  TempDir dir;
+  const std::string text = NumberedLines(2 * TextReader::kBufferSize) + "cut";
+  WriteFile(dir.File("TEXT.TXT"), text);
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT"), DosFile::Links::kFollow, DosFile::Wait::kForWriter,
+                          Bytes::kMappedWhereRegular));
+  int fd = open(dir.File("TEXT.TXT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const std::string more = " line\r\nlast\r\n";
+  ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+  close(fd);
+  Lines got;
+  EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
+    got.emplace_back(line);
+    return true;
+  }));
+  EXPECT_TRUE(reader.Close());
+  EXPECT_EQ(got, ExpectedLines(text + " line\r\nlast\r\n"));
+}
+
 TEST(TextReader, ReadsFromAPipe) {
   TempDir dir;
   std::string fifo = dir.File("PIPE.LOG");
@@ -266,18 +344,20 @@ TEST(TextReader, ALimitEndsTheTextAndSaysWhetherItWentOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(dir.File("TEXT.TXT"), c.bytes);
-    TextReader reader;
-    ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT")));
-    reader.LimitText(c.limit);
-    Lines lines;
-    ShortString<255> line;
-    while (!reader.AtEnd()) {
-      ASSERT_TRUE(reader.ReadLine(&line));
-      lines.push_back(line.str());
+    for (Bytes from : {Bytes::kRead, Bytes::kMappedWhereRegular}) {
+      TextReader reader;
+      ASSERT_TRUE(reader.Open(dir.File("TEXT.TXT"), DosFile::Links::kFollow, DosFile::Wait::kForWriter, from));
+      reader.LimitText(c.limit);
+      Lines lines;
+      ShortString<255> line;
+      while (!reader.AtEnd()) {
+        ASSERT_TRUE(reader.ReadLine(&line));
+        lines.push_back(line.str());
+      }
+      EXPECT_EQ(lines, ExpectedLines(c.bytes.substr(0, c.limit)));
+      EXPECT_EQ(reader.TextGoesOn(), c.goesOn);
+      EXPECT_TRUE(reader.Close());
     }
-    EXPECT_EQ(lines, ExpectedLines(c.bytes.substr(0, c.limit)));
-    EXPECT_EQ(reader.TextGoesOn(), c.goesOn);
-    EXPECT_TRUE(reader.Close());
   }
 
   TextReader zeros;
