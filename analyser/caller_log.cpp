@@ -92,18 +92,35 @@ bool CountPlainLines(TextReader* log, LineCounts* counts) {
   });
 }
 
+// The lines of a run with options: decoded, in the period or not, and
+// looked up in the users left out and every caller.
+template <typename Path>
+bool CountOptionLines(TextReader* log, LogLineDecoder* decoder, LogReading* reading, LineCounts* counts) {
+  return log->ForEachLine<Path>([&](std::string_view read) {
+    std::string_view line = decoder->Decode(read);
+    if (reading->HoldsCallerLine(line)) counts->Count<false, Path>(line);
+    return true;
+  });
+}
+
 #if KW_VECTOR_AVX2
 KW_AVX2_LOOP bool CountPlainLinesAvx2(TextReader* log, LineCounts* counts) {
   return CountPlainLines<Avx2Lanes>(log, counts);
 }
+KW_AVX2_LOOP bool CountOptionLinesAvx2(TextReader* log, LogLineDecoder* decoder, LogReading* reading,
+                                       LineCounts* counts) {
+  return CountOptionLines<Avx2Lanes>(log, decoder, reading, counts);
+}
 #endif
 
-bool CountPlainLines(VectorPath path, TextReader* log, LineCounts* counts) {
+// The reading on the widest vector path the processor has.
+bool CountLines(bool plain, TextReader* log, LogLineDecoder* decoder, LogReading* reading, LineCounts* counts) {
 #if KW_VECTOR_AVX2
-  if (path == VectorPath::kAvx2) return CountPlainLinesAvx2(log, counts);
+  if (reading->vectors == VectorPath::kAvx2) {
+    return plain ? CountPlainLinesAvx2(log, counts) : CountOptionLinesAvx2(log, decoder, reading, counts);
+  }
 #endif
-  (void)path;
-  return CountPlainLines<Sse2Lanes>(log, counts);
+  return plain ? CountPlainLines<Sse2Lanes>(log, counts) : CountOptionLines<Sse2Lanes>(log, decoder, reading, counts);
 }
 
 }  // namespace
@@ -138,15 +155,7 @@ void CallerLogReading::Read(AnalysisRecord* state) {
                TextReader::Bytes::kMappedWhereRegular)) {
     decoder.SetUp(&log);
     // A failed read ends the scan quietly.
-    if (asTheBoardWritesThem && counts.Plain()) {
-      IgnoreResult(CountPlainLines(reading.vectors, &log, &counts));
-    } else {
-      IgnoreResult(log.ForEachLine([&](std::string_view read) {
-        std::string_view line = asTheBoardWritesThem ? read : decoder.Decode(read);
-        if (reading.HoldsCallerLine(line)) counts.Count<false>(line);
-        return true;
-      }));
-    }
+    IgnoreResult(CountLines(asTheBoardWritesThem && counts.Plain(), &log, &decoder, &reading, &counts));
   }
   IgnoreResult(log.Close());  // a failed close changes nothing the scan counted
   counts.Finish();

@@ -22,8 +22,8 @@ class TopFilesReport {
     int32_t count = scratch_.is_open() ? scratch_.size() : 0;
     differentFiles_ = count;
     if (count > 0) {
-      // The sort runs also when the flag is already clear. A successful
-      // report lists only the first fifteen places.
+      // The sort runs even when the phase has failed so far; a report that
+      // is published lists only the first fifteen places.
       scratch_.Sort(kDownloadsOffset, kTopFilesEntries);
       SumDownloads();
       report_.WriteLine("TOP 15 DOWNLOAD FILES", &status_);

@@ -90,21 +90,23 @@ KW_AVX2_LOOP void CountLinesAvx2(TextReader* log, LogReading* reading, AnalysisR
                                  TransferTallies* tallies, PhaseStatus* status) {
   CountLines<true, Avx2Lanes>(log, reading, state, tallies, status);
 }
+KW_AVX2_LOOP void CountOptionLinesAvx2(TextReader* log, LogReading* reading, AnalysisRecord* state,
+                                       TransferTallies* tallies, PhaseStatus* status) {
+  CountLines<false, Avx2Lanes>(log, reading, state, tallies, status);
+}
 #endif
 
 void CountTransfers(TextReader* log, LogReading* reading, AnalysisRecord* state, TransferTallies* tallies,
                     PhaseStatus* status) {
-  if (reading->charset != LogCharset::kCp865 || reading->Filters()) {
-    CountLines<false, Sse2Lanes>(log, reading, state, tallies, status);
-    return;
-  }
+  bool asTheBoardWritesThem = reading->charset == LogCharset::kCp865 && !reading->Filters();
 #if KW_VECTOR_AVX2
   if (reading->vectors == VectorPath::kAvx2) {
-    CountLinesAvx2(log, reading, state, tallies, status);
+    (asTheBoardWritesThem ? CountLinesAvx2 : CountOptionLinesAvx2)(log, reading, state, tallies, status);
     return;
   }
 #endif
-  CountLines<true, Sse2Lanes>(log, reading, state, tallies, status);
+  (asTheBoardWritesThem ? CountLines<true, Sse2Lanes> : CountLines<false, Sse2Lanes>)(log, reading, state, tallies,
+                                                                                       status);
 }
 
 }  // namespace

@@ -163,22 +163,28 @@ TEST(HostileLogs, EveryRunFinishesWithTheReportsTheInputDefines) {
 
 // The line loops' vector paths count alike: the build's own (SSE2) and,
 // where this processor has it, AVX2, which the program takes there, each
-// run in this process over every hostile board.
+// run in this process over every hostile board; and so do the loops of a
+// run with options (here a user left out who is on no board, which changes
+// no report).
 TEST(HostileLogs, EveryVectorPathGivesTheReportsTheInputDefines) {
   std::vector<VectorPath> paths = {VectorPath::kBuilt};
   if (BestVectorPath() == VectorPath::kAvx2) paths.push_back(VectorPath::kAvx2);
   for (const Case& c : HostileBoards()) {
     for (VectorPath path : paths) {
-      SCOPED_TRACE(std::string(c.what) + (path == VectorPath::kAvx2 ? " on AVX2" : " on the build's own path"));
-      TempDir dir;
-      hostile::WriteBoard(dir, c.board);
-      {
-        InProcessRun run(dir);
-        LogReading reading;
-        reading.vectors = path;
-        EXPECT_TRUE(run.Run(&reading).ok());
+      for (bool withOptions : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (path == VectorPath::kAvx2 ? " on AVX2" : " on the build's own path") +
+                     (withOptions ? ", with options" : ""));
+        TempDir dir;
+        hostile::WriteBoard(dir, c.board);
+        {
+          InProcessRun run(dir);
+          LogReading reading;
+          reading.vectors = path;
+          if (withOptions) reading.excluded.Add("NOBODY ON ANY BOARD");
+          EXPECT_TRUE(run.Run(&reading).ok());
+        }
+        EXPECT_EQ(ReportsIn(dir), reference_model::Analyse(c.board));
       }
-      EXPECT_EQ(ReportsIn(dir), reference_model::Analyse(c.board));
     }
   }
 }
