@@ -55,7 +55,7 @@ class LineCounts {
       calls_ += !sysop;
     } else if (!sysop && !excluded_.Holds(name.view())) {
       ++calls_;
-      if (everyCaller_ != nullptr) everyCaller_->Count(name.view());
+      if (everyCaller_ != nullptr) everyCaller_->Count(name);
     }
     listed_->Count(name);
   }
@@ -124,6 +124,18 @@ bool CountLines(bool plain, TextReader* log, LogLineDecoder* decoder, LogReading
 }
 
 }  // namespace
+
+void EveryCaller::Grow() {
+  std::vector<Slot> grown(std::max<size_t>(64, 2 * slots_.size()), Slot{});
+  for (const Slot& slot : slots_) {
+    if (slot.caller == 0) continue;
+    CallerName name;
+    std::copy(std::begin(slot.words), std::end(slot.words), name.words);
+    name.length = slot.length;
+    grown[Find(name, grown)] = slot;
+  }
+  slots_.swap(grown);
+}
 
 bool CallerLogReading::CallsOf(const ShortString<kUserNameMax>& user, int32_t* calls) const {
   auto at = std::find(users_.begin(), users_.end(), user);

@@ -10,14 +10,18 @@
 // with other work; 2027-01-02), ns per line (SSE2 / AVX2):
 //   the hash of its own slot per listed name   11.9 / 8.7
 //   every listed name compared                 35.6 / 35.6
-// and built with KW_PORTABLE, 18.8 against 41.0.
+// and built with KW_PORTABLE, 18.8 against 41.0. Every caller counted, as a
+// run with --callers counts them (SSE2): the table of the names' words 25.5,
+// a map of the names as strings 57.9.
 // and, in whole runs before the hash (lines-4x, medians of seven side by
 // side), the gate of the first character and the small hash of the first
 // eight characters took 0.274 s where the hash takes 0.242.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "analyser/caller_log.h"
 #include "analyser/caller_names.h"
 #include "bench/perftest.h"
 
@@ -58,6 +62,30 @@ int64_t CountAll(const perftest::PaddedLog& log, ListedNames* listed) {
   return named;
 }
 
+// Every caller counted, as a run with --callers counts them: by the table of
+// the names' words (EveryCaller), or by a map of the names as strings.
+int64_t CountEveryCaller(const perftest::PaddedLog& log) {
+  EveryCaller every;
+  for (std::string_view line : log.lines) {
+    CallerName name;
+    if (TakeCallerName(Sse2Lanes{}, line, &name)) every.Count(name);
+  }
+  return static_cast<int64_t>(every.callers().size());
+}
+
+int64_t CountEveryCallerByStrings(const perftest::PaddedLog& log) {
+  std::unordered_map<std::string, size_t> index;
+  std::vector<CallerCount> callers;
+  for (std::string_view line : log.lines) {
+    CallerName name;
+    if (!TakeCallerName(Sse2Lanes{}, line, &name)) continue;
+    auto [at, added] = index.try_emplace(std::string(name.view()), callers.size());
+    if (added) callers.push_back({at->first, 0});
+    CountOne(&callers[at->second].calls);
+  }
+  return static_cast<int64_t>(callers.size());
+}
+
 #if KW_VECTOR_AVX2
 KW_AVX2_LOOP int64_t CountAllAvx2(const perftest::PaddedLog& log, ListedNames* listed) {
   return CountAll<Avx2Lanes>(log, listed);
@@ -93,5 +121,9 @@ int main() {
     }
 #endif
   }
+  perftest::Row("every caller: the table of the names' words", KW_VECTOR_SSE2 ? "SSE2" : "byte by byte",
+                perftest::BestSeconds(5, [&] { perftest::Keep(CountEveryCaller(log)); }), kLines);
+  perftest::Row("every caller: a map of the names as strings", KW_VECTOR_SSE2 ? "SSE2" : "byte by byte",
+                perftest::BestSeconds(5, [&] { perftest::Keep(CountEveryCallerByStrings(log)); }), kLines);
   return 0;
 }

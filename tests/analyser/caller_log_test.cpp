@@ -205,4 +205,38 @@ TEST(ListedNames, EachNameCountsTheLinesThatAreItWhole) {
   }
 }
 
+// Every caller of a log as the callers' report counts them: thousands of
+// names (so the table grows many times), each counted as often as it calls,
+// in the order of first calls, and a name with a NUL at its end apart from
+// the name without it.
+TEST(EveryCaller, EachNameItsCallsInTheOrderOfFirstCalls) {
+  const std::string head(19, '.');
+  auto nameOf = [&](const std::string& text) {
+    std::string padded = head + text + std::string(64, ' ');
+    CallerName name;
+    EXPECT_TRUE(TakeCallerName(std::string_view(padded.data(), head.size() + text.size()), &name));
+    return name;
+  };
+  EveryCaller every;
+  constexpr int kCallers = 5000;
+  for (int round = 0; round < 7; ++round) {
+    for (int i = round; i < kCallers; ++i) {
+      if (i % 7 >= round) every.Count(nameOf("caller " + std::to_string(i)));
+    }
+  }
+  every.Count(nameOf("AB"));
+  every.Count(nameOf(std::string("AB\0", 3)));
+  every.Count(nameOf("ab"));
+  const std::vector<CallerCount>& callers = every.callers();
+  ASSERT_EQ(callers.size(), static_cast<size_t>(kCallers + 2));
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_EQ(callers[i].name, "CALLER " + std::to_string(i));
+    EXPECT_EQ(callers[i].calls, i % 7 + 1) << i;
+  }
+  EXPECT_EQ(callers[kCallers].name, "AB");
+  EXPECT_EQ(callers[kCallers].calls, 2);
+  EXPECT_EQ(callers[kCallers + 1].name, std::string("AB\0", 3));
+  EXPECT_EQ(callers[kCallers + 1].calls, 1);
+}
+
 }  // namespace
